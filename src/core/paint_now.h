@@ -1,0 +1,8 @@
+#pragma once
+#include <windows.h>
+
+enum { NCPAINT_TIMEOUT_MS = 2000 };
+
+// Has the whole frame of a window repainted at once; a hung or slow window
+// holds the caller up for at most NCPAINT_TIMEOUT_MS.
+LRESULT NcPaintNow(HWND window);

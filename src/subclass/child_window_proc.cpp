@@ -1,0 +1,106 @@
+// ChildWindowProc: the procedure of a child window over a decorated caption.
+// It paints nothing; it asks the top-level window to repaint and hands it
+// the clicks that land on the button.
+#include "subclass/window_proc.h"
+
+#include "vorlinthook.h"
+#include "button/geometry.h"
+#include "core/notify.h"
+#include "core/paint_now.h"
+#include "core/shared_settings.h"
+#include "core/trace.h"
+#include "subclass/registry.h"
+
+static void PostRepaintToParent(const subclassData& record)
+{
+    PostMessageW(record.parent, WM_SYNCPAINT, 1, 0);
+}
+
+static LRESULT HandleButtonForParent(subclassData& record, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    Trace("***************HandleButtonForParent**********************");
+    CaptionGeometry geometry;
+    if (!ComputeCaptionGeometry(record.parent, &geometry))
+        return PassOn(record, message, wParam, lParam);  // parent gone: outside the button
+    const ButtonLayout layout = CurrentButtonLayout();
+    POINT screen, relative;
+    HitZone zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
+    Trace("**** For parent: Absolute X,Y: %d,%d ButtonPosX: %d, ButtonPosY: %d, Click x,y: "
+          "%d,%d rel: %d,%d",
+          screen.x, screen.y, ButtonPosX(geometry, layout), ButtonPosY(geometry, layout),
+          relative.x, relative.y, -geometry.WindowOrigin.x, -geometry.WindowOrigin.y);
+    switch (zone) {
+    case ZONE_BUTTON:
+        Trace("On button area");
+        if (record.state == 1) {
+            PostMessageW(record.parent, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+            return 0;
+        }
+        if (record.state == 0) {
+            record.state = 1;
+            NotifyHost(NOTIFY_START_WINDOW, record.parent);
+        }
+        return PassOn(record, message, wParam, lParam);
+    case ZONE_ARROW:
+        Trace("On Arrow area");
+        Trace("Sending mouse down: %d,%d", screen.x, screen.y);
+        PostMessageW(record.parent, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+        return 0;
+    default: return PassOn(record, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Trace("Entering ChildWindowProc for msg: %x, hwnd: %x", message, window);
+    if (!IsWindow(window)) {
+        Trace("Unsubclassing at ChildWindowProc entry");
+        UnSubclass(window, true);
+        return 0;
+    }
+    subclassData* record = FindSubclassData(window);
+    if (record == nullptr) {
+        Trace("Unable to Locate %x", window);
+        return 0;
+    }
+    if (sharedSettings.shareState == 0) {
+        Trace("Getting a subclass window message for hwnd: %x even though we should be "
+              "unsubclassed. Unsubclass and return",
+              window);
+        record->state = 1;
+        RestoreOriginalProc(*record);
+        NcPaintNow(window);
+        return 0;
+    }
+    if (message == sharedSettings.captionMessage) {
+        if (wParam == CAPTION_QUERY)
+            return 1;
+        if (wParam == CAPTION_RESTORE)
+            RestoreOriginalProc(*record);
+        return 0;
+    }
+    if (IsIconic(window)) {
+        Trace("Window minimized so ignoring messages.");
+        return PassThrough(*record, message, wParam, lParam);
+    }
+    if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0) {
+        Trace("Window invisible so ignoring messages.");
+        return PassThrough(*record, message, wParam, lParam);
+    }
+    switch (message) {
+    case WM_ACTIVATE:
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_ACTIVATEAPP:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_STYLECHANGED:
+    case WM_DISPLAYCHANGE:
+    case WM_SYNCPAINT:
+        PostRepaintToParent(*record);
+        return PassThrough(*record, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN: return HandleButtonForParent(*record, message, wParam, lParam);
+    default: return PassThrough(*record, message, wParam, lParam);
+    }
+}

@@ -1,0 +1,18 @@
+#include "subclass/window_proc.h"
+
+LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return record.callProc(record.originalProc, record.window, message, wParam, lParam);
+}
+
+LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (record.originalProc == nullptr || record.window == nullptr || !IsWindow(record.window))
+        return 0;
+    return PassOn(record, message, wParam, lParam);
+}
+
+void RestoreOriginalProc(const subclassData& record)
+{
+    record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
+}

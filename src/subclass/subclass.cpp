@@ -1,0 +1,72 @@
+#include "subclass/subclass.h"
+
+#include "vorlinthook.h"
+#include "core/shared_settings.h"
+#include "core/trace.h"
+#include "subclass/registry.h"
+#include "subclass/window_proc.h"
+
+// The tests that a top-level window must pass to get a button.
+static bool Decoratable(HWND window, LONG style, wchar_t* title)
+{
+    if ((style & WS_CAPTION) != WS_CAPTION ||
+        (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_TOOLWINDOW) != 0) {
+        Trace("Cannot subclass since it doesn't have a caption");
+        return false;
+    }
+    if (GetWindowTextW(window, title, 2) == 0 || title[0] == L'#') {
+        Trace("Cannot subclass since names starts with #");
+        return false;
+    }
+    return true;
+}
+
+void Subclass(HWND parent, HWND window)
+{
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    wchar_t title[2] = {};
+    if (parent == nullptr && !Decoratable(window, style, title))
+        return;
+    char first[2] = {(char)title[0], 0};
+    Trace("Subclassing %x - %s", window, first);
+    subclassData* record = FindOrAddSubclassData(window);
+    if (record == nullptr) {
+        Trace("Could not allocate subclassData");
+        return;
+    }
+    const bool alreadyOurs =
+        record->originalProc != nullptr &&
+        SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    if (!alreadyOurs) {
+        if (IsWindowUnicode(window)) {
+            record->callProc = CallWindowProcW;
+            record->setProc = SetWindowLongW;
+        } else {
+            record->callProc = CallWindowProcA;
+            record->setProc = SetWindowLongA;
+        }
+        WNDPROC ours = WindowProc;
+        if (parent != nullptr) {
+            record->parent = parent;
+            ours = ChildWindowProc;
+        }
+        record->originalProc = (WNDPROC)record->setProc(window, GWL_WNDPROC, (LONG)ours);
+        Trace("Adding WindowProc to %x", window);
+    }
+    sharedSettings.lastHookedWindow = window;
+}
+
+void SubclassChildrenAtPoint(HWND start, POINT point, HWND parent, ChildWalkMode mode)
+{
+    HWND searched = start;
+    HWND child = ChildWindowFromPoint(searched, point);
+    while (child != nullptr && child != searched) {
+        Trace("Found child window: %x", child);
+        if (mode == WALK_SUBCLASS)
+            Subclass(parent, child);
+        else
+            UnSubclass(child, true);
+        searched = child;
+        child = ChildWindowFromPoint(searched, point);
+    }
+}

@@ -1,0 +1,27 @@
+// One record of a subclassed window.
+#pragma once
+#include <windows.h>
+
+// CallWindowProcW/A and SetWindowLongW/A, chosen once by IsWindowUnicode.
+typedef LRESULT (WINAPI *CallProcFunction)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
+typedef LONG (WINAPI *SetProcFunction)(HWND, int, LONG);
+
+struct subclassData {
+    subclassData* next;    // next record of the active or the free list
+    HWND window;           // key, compared unsigned
+    HWND parent;           // top-level window of a child record, else null
+    WNDPROC originalProc;  // procedure before ours; null until installed
+    LONG state;            // 1 shared ("Stop Sharing"), 0 not shared
+    HHOOK hook;            // caption hook recorded for the window
+    CallProcFunction callProc;
+    SetProcFunction setProc;
+};
+static_assert(sizeof(subclassData) == 32, "eight 32-bit fields");
+
+enum { RECORDS_PER_BLOCK = 126 };
+
+struct RecordPoolBlock {
+    RecordPoolBlock* nextOlder;
+    subclassData records[RECORDS_PER_BLOCK];
+};
+static_assert(sizeof(RecordPoolBlock) == 4036, "one heap block of records");

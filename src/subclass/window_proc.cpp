@@ -1,0 +1,231 @@
+// WindowProc: the procedure of a decorated top-level window.
+#include "subclass/window_proc.h"
+
+#include "vorlinthook.h"
+#include "button/geometry.h"
+#include "button/menu.h"
+#include "button/paint.h"
+#include "core/notify.h"
+#include "core/paint_now.h"
+#include "core/shared_settings.h"
+#include "core/trace.h"
+#include "subclass/registry.h"
+
+static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;
+
+static void RepaintButton(HWND window)
+{
+    CaptionGeometry geometry;
+    if (ComputeCaptionGeometry(window, &geometry))
+        DrawButton(window, geometry);
+}
+
+static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
+{
+    switch (code) {
+    case CAPTION_QUERY: return 1;
+    case CAPTION_REDRAW:
+        Trace(" Title update");
+        RepaintButton(record.window);
+        return 0;
+    case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
+    default: return 0;
+    }
+}
+
+static LRESULT HandleNcPaint(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Trace("HandleNcPaint");
+    CaptionGeometry geometry;
+    if (!ComputeCaptionGeometry(record.window, &geometry))
+        return PassOn(record, message, wParam, lParam);  // gone: no region, no paint
+    RECT button = GetButtonRect(geometry, CurrentButtonLayout());
+    OffsetRect(&button, geometry.WindowOrigin.x, geometry.WindowOrigin.y);
+    HRGN buttonRegion = CreateRectRgnIndirect(&button);
+    HRGN result = CreateRectRgn(0, 0, 1, 1);
+    if (wParam > 1) {
+        CombineRgn(result, (HRGN)wParam, buttonRegion, RGN_DIFF);
+    } else {
+        RECT windowRect = {};
+        GetWindowRect(record.window, &windowRect);
+        HRGN whole = CreateRectRgnIndirect(&windowRect);
+        CombineRgn(result, whole, buttonRegion, RGN_DIFF);
+        DeleteObject(whole);
+    }
+    LRESULT answer = PassOn(record, message, (WPARAM)result, lParam);
+    DeleteObject(result);
+    DeleteObject(buttonRegion);
+    DrawButton(record.window, geometry);
+    return answer;
+}
+
+static LRESULT HandleSetText(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam,
+                             LONG style)
+{
+    // Hidden while the text changes, so the system does not paint the caption.
+    SetWindowLongW(record.window, GWL_STYLE, style & ~WS_VISIBLE);
+    LRESULT answer = PassOn(record, message, wParam, lParam);
+    SetWindowLongW(record.window, GWL_STYLE, style);
+    NcPaintNow(record.window);
+    return answer;
+}
+
+static LRESULT HandleCloseAndDestroy(subclassData& record, UINT message, WPARAM wParam,
+                                     LPARAM lParam)
+{
+    Trace("Handle Close and Destroy");
+    return PassOn(record, message, wParam, lParam);
+}
+
+static LRESULT HandleNaive(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Trace("HandleNaive");
+    LRESULT answer = PassOn(record, message, wParam, lParam);
+    RepaintButton(record.window);
+    return answer;
+}
+
+static LRESULT HandleMouseActivate(subclassData& record, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    Trace("%%%%%%%%%%%%%%%%HandleMouseActivate%%%%%%%%%%%%%%%%%%% wp: %d - ", wParam);
+    Trace("HitTest result: %d", (SHORT)LOWORD(lParam));
+    if (LOWORD(lParam) == HTCAPTION)
+        RepaintButton(record.window);
+    PassOn(record, message, wParam, lParam);
+    return MA_ACTIVATE;
+}
+
+static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    bool repaint = false, consumed = false, menu = false, doubleClick = false;
+    Trace("%%%%%%%%%%%%%%%%HandleButton%%%%%%%%%%%%%%%%%%% wp: %d - ", wParam);
+    CaptionGeometry geometry;
+    bool handled = false;  // answered here, the original procedure not called
+    if (wParam == HTCAPTION && ComputeCaptionGeometry(record.window, &geometry)) {
+        const ButtonLayout layout = CurrentButtonLayout();
+        POINT screen, relative;
+        HitZone zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
+        Trace("**** Absolute X,Y: %d,%d, WindowOrigin.x: %d ButtonPosX: %d, ButtonPosY: %d, "
+              "Click x,y: %d,%d",
+              screen.x, screen.y, geometry.WindowOrigin.x, ButtonPosX(geometry, layout),
+              ButtonPosY(geometry, layout), relative.x, relative.y);
+        if (zone == ZONE_BUTTON) {
+            Trace("OnButtonArea");
+            repaint = true;
+            if (message == WM_NCLBUTTONDBLCLK) {
+                Trace("DoubleClick");
+                doubleClick = true;
+            }
+            if (record.state == 1) {
+                NotifyHost(NOTIFY_STOP_SHARING, nullptr);
+                repaint = false;
+                consumed = true;
+            } else if (record.state == 0) {
+                record.state = 1;
+                NotifyHost(NOTIFY_START_WINDOW, record.window);
+            }
+            handled = (doubleClick && repaint) || consumed;
+        } else if (zone == ZONE_ARROW) {
+            Trace("OnArrowArea");
+            menu = true;
+            if (message == WM_NCLBUTTONDBLCLK) {
+                Trace("DoubleClick");
+                handled = true;
+            }
+        }
+    }
+    LRESULT result = 0;
+    if (handled) {
+        Trace("Handling the message and not sending");
+    } else {
+        Trace("Sending message to the window proc");
+        result = PassOn(record, message, wParam, lParam);
+    }
+    if (repaint) {
+        DrawButton(record.window, geometry);
+    } else if (menu) {
+        DrawMenu(record.window, geometry);
+        DrawButton(record.window, geometry);
+    }
+    return result;
+}
+
+static LRESULT Route(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam,
+                     LONG style)
+{
+    switch (message) {
+    case WM_DESTROY:
+        Trace(" WindowProc WM_DESTROY");
+        return HandleCloseAndDestroy(record, message, wParam, lParam);
+    case WM_CLOSE:
+    case WM_QUIT:
+        Trace("#### WindowProc WM_CLOSE");
+        return HandleCloseAndDestroy(record, message, wParam, lParam);
+    case WM_NCDESTROY:
+        Trace("WindowProc WM_NCDESTORY");
+        return HandleCloseAndDestroy(record, message, wParam, lParam);
+    case WM_SETTEXT: return HandleSetText(record, message, wParam, lParam, style);
+    case WM_MOUSEACTIVATE:
+        Trace("WM_MOUSEACTIVATE");
+        return HandleMouseActivate(record, message, wParam, lParam);
+    case WM_NCPAINT: return HandleNcPaint(record, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN:
+        Trace("WM_NCLBUTTONDOWN");
+        Trace("WM_NCLBUTTONDBLCLK");
+        return HandleButton(record, message, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK:
+        Trace("WM_NCLBUTTONDBLCLK");
+        return HandleButton(record, message, wParam, lParam);
+    case WM_ACTIVATE:
+    case WM_ACTIVATEAPP:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_STYLECHANGED:
+    case WM_DISPLAYCHANGE:
+    case WM_NCACTIVATE:
+    case WM_SYNCPAINT:
+    case WM_UNNAMED_00AE:
+    case WM_SYSCOMMAND:
+    case WM_CAPTURECHANGED:
+    case WM_UNNAMED_0D00:
+        return HandleNaive(record, message, wParam, lParam);
+    default: return PassThrough(record, message, wParam, lParam);
+    }
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
+    if (!IsWindow(window)) {
+        Trace("Unsubclassing at WindowProc entry");
+        UnSubclass(window, false);
+        return 0;
+    }
+    subclassData* record = FindSubclassData(window);
+    if (record == nullptr) {
+        Trace("Unable to Locate %x", window);
+        return 0;
+    }
+    if (sharedSettings.shareState == 0) {
+        Trace("Getting a subclass window message fow hwnd: %x even though we should be "
+              "unsubclassed. Unsubclass and return",
+              window);
+        // Not UnSubclass: its query would run this procedure again.
+        record->state = 1;
+        RestoreOriginalProc(*record);
+        NcPaintNow(window);
+        TalmorUnHook(window);
+        return 0;
+    }
+    if (message == sharedSettings.captionMessage)
+        return AnswerCaptionControl(*record, wParam);
+    if (IsIconic(window)) {
+        Trace("Window minimized so ignoring messages.");
+        return PassThrough(*record, message, wParam, lParam);
+    }
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)
+        return PassThrough(*record, message, wParam, lParam);
+    return Route(*record, message, wParam, lParam, style);
+}

@@ -1,0 +1,129 @@
+// A second process for cross-process tests. It knows the library only as
+// the built DLL (loaded from the same path as the test's, so both share one
+// settings block).
+//   peer settings            print the settings block as this process sees it
+//   peer set-share <n>       TalmorSetGlobalScreenShareState(n), then exit
+//   peer set-main <hwnd>     TalmorSetMainWindow(hwnd), then exit
+//   peer sink <title>        a notification sink window (see sink_protocol.h)
+//   peer target <title> [children] [hang]  a decoratable window and its log
+#include <windows.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+#include <vector>
+
+#include "vorlinthook.h"
+#include "shared_block.h"
+#include "sink_protocol.h"
+#include "target_protocol.h"
+
+static std::wstring Folder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+static HMODULE LoadVorlint()
+{
+    HMODULE module = LoadLibraryW((Folder() + L"..\\vorlinthook.dll").c_str());
+    if (!module) {
+        fprintf(stderr, "peer: cannot load vorlinthook.dll (%lu)\n", GetLastError());
+        exit(3);
+    }
+    return module;
+}
+
+static int PrintSettings()
+{
+    HMODULE module = LoadVorlint();
+    volatile SharedBlockView* block = SharedBlockOf(module);
+    if (!block)
+        return 4;
+    printf("hookMessage=%u mainWindow=%lu shareState=%ld pauseItemEnabled=%ld "
+           "windowToggleDisabled=%u captionMessage=%u lastHookedWindow=%lu buttonMargin=%ld "
+           "registered=%u\n",
+           block->hookMessage, (unsigned long)(UINT_PTR)block->mainWindow, block->shareState,
+           block->pauseItemEnabled, block->windowToggleDisabled, block->captionMessage,
+           (unsigned long)(UINT_PTR)block->lastHookedWindow, block->buttonMargin,
+           RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME));
+    fflush(stdout);
+    return 0;
+}
+
+// --- notification sink ----------------------------------------------------
+
+struct Notification {
+    ULONG_PTR code;
+    WPARAM window;
+    DWORD payload;
+};
+static std::vector<Notification> received;
+static DWORD stallMs = 0;
+
+static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_COPYDATA: {
+        const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lParam;
+        received.push_back({data->dwData, wParam, data->cbData | (data->lpData ? 0x10000u : 0u)});
+        if (stallMs) {
+            DWORD ms = stallMs;
+            stallMs = 0;
+            Sleep(ms);
+        }
+        return TRUE;
+    }
+    case SINK_COUNT: return (LRESULT)received.size();
+    case SINK_CODE: return wParam < received.size() ? (LRESULT)received[wParam].code : -1;
+    case SINK_WINDOW: return wParam < received.size() ? (LRESULT)received[wParam].window : -1;
+    case SINK_PAYLOAD: return wParam < received.size() ? (LRESULT)received[wParam].payload : -1;
+    case SINK_CLEAR: received.clear(); return 0;
+    case SINK_STALL: stallMs = (DWORD)wParam; return 0;
+    case WM_DESTROY: PostQuitMessage(0); return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+static int RunSink(const wchar_t* title)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = SinkProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = SINK_CLASS;
+    RegisterClassW(&wc);
+    CreateWindowExW(0, SINK_CLASS, title, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                    wc.hInstance, nullptr);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 2)
+        return 2;
+    std::wstring mode = argv[1];
+    if (mode == L"settings")
+        return PrintSettings();
+    if (mode == L"set-share" && argc == 3) {
+        HMODULE module = LoadVorlint();
+        auto set = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
+            module, "TalmorSetGlobalScreenShareState");
+        set(_wtoi(argv[2]));
+        return 0;
+    }
+    if (mode == L"set-main" && argc == 3) {
+        HMODULE module = LoadVorlint();
+        auto set = (TalmorSetMainWindowFn)(void*)GetProcAddress(module, "TalmorSetMainWindow");
+        set((HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0));
+        return 0;
+    }
+    if (mode == L"sink" && argc == 3)
+        return RunSink(argv[2]);
+    if (mode == L"target" && argc >= 3)
+        return RunTarget(argc - 2, argv + 2);
+    return 2;
+}

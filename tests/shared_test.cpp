@@ -1,0 +1,86 @@
+// Two processes that load the built library see one settings block.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vorlinthook.h"
+#include "shared_block.h"
+#include "test_support.h"
+
+namespace {
+
+class SharedSettingsBlock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module_ = LoadLibraryW(LibraryPath().c_str());
+        ASSERT_NE(module_, nullptr);
+        block_ = SharedBlockOf(module_);
+        ASSERT_NE(block_, nullptr);
+        setShare_ = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
+            module_, "TalmorSetGlobalScreenShareState");
+        setMain_ = (TalmorSetMainWindowFn)(void*)GetProcAddress(module_, "TalmorSetMainWindow");
+        ASSERT_TRUE(setShare_ && setMain_);
+    }
+    void TearDown() override { FreeLibrary(module_); }
+
+    std::string PeerSettings()
+    {
+        ChildProcess peer;
+        EXPECT_TRUE(peer.Start(PeerCommand(L"settings"), true));
+        EXPECT_EQ(peer.Wait(20000), 0);
+        return peer.Output();
+    }
+
+    HMODULE module_ = nullptr;
+    volatile SharedBlockView* block_ = nullptr;
+    TalmorSetGlobalScreenShareStateFn setShare_ = nullptr;
+    TalmorSetMainWindowFn setMain_ = nullptr;
+};
+
+TEST_F(SharedSettingsBlock, SectionIsSharedWritableDataWithTheInitialValues)
+{
+    DWORD flags = SharedSectionFlags(module_);
+    EXPECT_TRUE(flags & IMAGE_SCN_MEM_SHARED);
+    EXPECT_TRUE(flags & IMAGE_SCN_MEM_WRITE);
+    EXPECT_TRUE(flags & IMAGE_SCN_MEM_READ);
+    EXPECT_EQ(block_->hookMessage, RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME));
+    EXPECT_EQ(block_->mainWindow, nullptr);
+    EXPECT_EQ(block_->shareState, 1);
+    EXPECT_EQ(block_->pauseItemEnabled, 1);
+    EXPECT_EQ(block_->windowToggleDisabled, 0);
+    EXPECT_EQ(block_->captionMessage, 0u);
+    EXPECT_EQ(block_->lastHookedWindow, nullptr);
+    EXPECT_EQ(block_->buttonMargin, 2);
+}
+
+TEST_F(SharedSettingsBlock, WritesOfOneProcessAreReadByAnother)
+{
+    // This process writes; the peer only loads the library and reads.
+    HWND main = GetDesktopWindow();
+    setShare_(7);
+    setMain_(main);
+    std::string seen = PeerSettings();
+    EXPECT_NE(seen.find("shareState=7 "), std::string::npos) << seen;
+    EXPECT_NE(seen.find("mainWindow=" + std::to_string((UINT_PTR)main) + " "), std::string::npos)
+        << seen;
+    EXPECT_NE(seen.find("buttonMargin=2 "), std::string::npos) << seen;
+    // The hook message registered by the first process is the one the peer sees.
+    std::string hook = "hookMessage=" + std::to_string(block_->hookMessage) + " ";
+    EXPECT_NE(seen.find(hook), std::string::npos) << seen;
+    EXPECT_NE(seen.find("registered=" + std::to_string(block_->hookMessage)), std::string::npos);
+
+    // And the other way: the peer writes, this process reads without a call.
+    ChildProcess writer;
+    ASSERT_TRUE(writer.Start(PeerCommand(L"set-share 2")));
+    ASSERT_EQ(writer.Wait(20000), 0);
+    EXPECT_EQ(block_->shareState, 2);
+    ChildProcess mainWriter;
+    ASSERT_TRUE(mainWriter.Start(PeerCommand(L"set-main 0x1234")));
+    ASSERT_EQ(mainWriter.Wait(20000), 0);
+    EXPECT_EQ(block_->mainWindow, (HWND)0x1234);
+    setShare_(1);
+    setMain_(nullptr);
+}
+
+}  // namespace

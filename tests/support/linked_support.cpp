@@ -1,0 +1,10 @@
+#include "test_support.h"
+
+#include "core/lifecycle.h"
+#include "core/process_state.h"
+
+void AttachLinkedLibrary()
+{
+    if (!processState.registryLockReady)
+        AttachStep(GetModuleHandleW(nullptr), GetProcessHeap);
+}

@@ -1,0 +1,77 @@
+# Sourced by the project's commands: a headless X server on a free display and
+# a private 32-bit Wine prefix with the virtual desktop, and the cleanup that
+# ends every process started for them.
+#   desktop_start <build dir>   desktop_stop
+
+desktop_log() { echo "desktop: $*" >&2; }
+
+desktop_free_display() {
+    local n
+    for n in $(seq 91 250); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            echo "$n"
+            return 0
+        fi
+    done
+    return 1
+}
+
+# Process ids of everything running in our prefix (wineserver, services, programs).
+desktop_prefix_pids() {
+    local pid
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [ "$pid" = "$$" ] && continue
+        if tr '\0' '\n' 2>/dev/null < "/proc/$pid/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+            echo "$pid"
+        fi
+    done
+}
+
+desktop_start() {
+    local build="$1"
+    local display
+    display=$(desktop_free_display) || { desktop_log "no free X display"; return 1; }
+    desktop_log "starting Xvfb on :$display"
+    Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    DESKTOP_XVFB_PID=$!
+    local i
+    for i in $(seq 1 100); do
+        [ -e "/tmp/.X11-unix/X$display" ] && break
+        kill -0 "$DESKTOP_XVFB_PID" 2>/dev/null || { desktop_log "Xvfb did not start"; return 1; }
+        sleep 0.1
+    done
+    export DISPLAY=":$display"
+    export WINEPREFIX="$build/wineprefix"
+    export WINEARCH=win32
+    export WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    if [ ! -f "$WINEPREFIX/.vorlint-ready" ]; then
+        desktop_log "making a 32-bit Wine prefix in $WINEPREFIX (first run: about a minute)"
+        rm -rf "$WINEPREFIX"
+        wineboot -i </dev/null >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
+        wineserver -w
+        touch "$WINEPREFIX/.vorlint-ready"
+    fi
+    # Boot with output detached: the services it starts inherit these pipes.
+    wineboot </dev/null >/dev/null 2>&1
+    desktop_log "Wine desktop ready on $DISPLAY"
+}
+
+desktop_stop() {
+    if [ -n "${WINEPREFIX:-}" ]; then
+        local pids
+        pids=$(desktop_prefix_pids)
+        [ -n "$pids" ] && kill $pids 2>/dev/null
+        sleep 0.5
+        pids=$(desktop_prefix_pids)
+        [ -n "$pids" ] && kill -9 $pids 2>/dev/null
+    fi
+    if [ -n "${DESKTOP_XVFB_PID:-}" ]; then
+        kill "$DESKTOP_XVFB_PID" 2>/dev/null
+        wait "$DESKTOP_XVFB_PID" 2>/dev/null
+        DESKTOP_XVFB_PID=""
+    fi
+    return 0
+}

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what the build and the Wine test bed need, only when something is missing.
+set -euo pipefail
+
+need=()
+command -v i686-w64-mingw32-g++-posix >/dev/null || need+=(g++-mingw-w64-i686-posix)
+command -v i686-w64-mingw32-windres >/dev/null || need+=(binutils-mingw-w64-i686)
+command -v wine >/dev/null || need+=(wine)
+dpkg -s wine32:i386 >/dev/null 2>&1 || need+=(wine32:i386)
+command -v Xvfb >/dev/null || need+=(xvfb)
+command -v xauth >/dev/null || need+=(xauth)
+command -v import >/dev/null || need+=(imagemagick)
+command -v cmake >/dev/null || need+=(cmake)
+command -v ctest >/dev/null || need+=(cmake)
+[ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
+[ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
+
+if [ ${#need[@]} -eq 0 ]; then
+    exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "ensure-deps: need root or sudo to install: ${need[*]}" >&2; exit 1; }
+    sudo="sudo"
+fi
+
+echo "ensure-deps: installing ${need[*]}"
+export DEBIAN_FRONTEND=noninteractive
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    echo "ensure-deps: adding the i386 architecture (wine32 needs it)"
+    $sudo dpkg --add-architecture i386
+fi
+echo "ensure-deps: apt-get update"
+$sudo apt-get update -qq
+echo "ensure-deps: apt-get install"
+$sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+echo "ensure-deps: done"
