@@ -28,7 +28,8 @@ desktop_prefix_pids() {
 }
 
 desktop_start() {
-    local build="$1"
+    local build
+    build=$(cd "$1" && pwd)
     local display
     display=$(desktop_free_display) || { desktop_log "no free X display"; return 1; }
     desktop_log "starting Xvfb on :$display"

@@ -1,0 +1,164 @@
+// Caption geometry and hit zones, on exact numbers and on real windows.
+#include <gtest/gtest.h>
+
+#include "button/geometry.h"
+#include "test_support.h"
+
+namespace {
+
+const DWORD kFull = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// SM_CXSIZE, SM_CXFRAME, SM_CYFRAME, SM_CXDLGFRAME, SM_CYDLGFRAME, SM_CYCAPTION
+const CaptionMetrics kFirstMetrics = {18, 4, 4, 3, 3, 19};
+const CaptionMetrics kSecondMetrics = {18, 4, 4, 3, 3, 22};
+const ButtonLayout kLayout = {94, 18, 2};
+
+TEST(Geometry, ReservedRightWidthByStyles)
+{
+    const LONG f = 3, b = 18;  // dialog frame
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        LONG expected;
+    } cases[] = {
+        {"bare", 0, 0, f + 2},
+        {"help only", 0, WS_EX_CONTEXTHELP, f + 2 + b},
+        {"close", WS_SYSMENU, 0, f + 2 + b},
+        {"close and help", WS_SYSMENU, WS_EX_CONTEXTHELP, f + 2 + 2 * b},
+        {"minimize box, no close", WS_MINIMIZEBOX, 0, f + 2 * b},
+        {"maximize box and help: help ignored", WS_MAXIMIZEBOX, WS_EX_CONTEXTHELP, f + 2 * b},
+        {"close and both boxes", WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX, 0, f + 3 * b},
+        {"close, box and help", WS_SYSMENU | WS_MINIMIZEBOX, WS_EX_CONTEXTHELP, f + 3 * b},
+        {"thick frame", WS_THICKFRAME | WS_SYSMENU, 0, 4 + 2 + b},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReservedRightWidthFrom(c.style, c.exStyle, kFirstMetrics), c.expected) << c.name;
+}
+
+TEST(Geometry, FirstWorkedExample)
+{
+    CaptionGeometry g;
+    CaptionGeometryFrom({100, 50, 900, 650}, kFull, 0, kFirstMetrics, &g);
+    EXPECT_EQ(ReservedRightWidthFrom(kFull, 0, kFirstMetrics), 58);
+    EXPECT_EQ(g.captionWidth, 738);
+    EXPECT_EQ(g.captionHeight, 18);
+    EXPECT_EQ(g.WindowOrigin.x, 100);
+    EXPECT_EQ(g.WindowOrigin.y, 50);
+    EXPECT_EQ(g.captionRect.left, 4);
+    EXPECT_EQ(g.captionRect.top, 4);
+    EXPECT_EQ(g.captionRect.right, 742);
+    EXPECT_EQ(g.captionRect.bottom, 22);
+    RECT button = GetButtonRect(g, kLayout);
+    EXPECT_EQ(button.left, 646);
+    EXPECT_EQ(button.top, 4);
+    EXPECT_EQ(button.right, 740);
+    EXPECT_EQ(button.bottom, 22);
+    POINT anchor = GetMenuAnchor(g, kLayout, 100, 50);
+    EXPECT_EQ(anchor.x, 746);
+    EXPECT_EQ(anchor.y, 73);
+    POINT search = ChildSearchPoint(g, kLayout);
+    EXPECT_EQ(search.x, 646);
+    EXPECT_EQ(search.y, 4);
+}
+
+TEST(Geometry, SecondWorkedExample)
+{
+    CaptionGeometry g;
+    CaptionGeometryFrom({200, 100, 600, 400}, WS_CAPTION | WS_SYSMENU, WS_EX_CONTEXTHELP,
+                        kSecondMetrics, &g);
+    EXPECT_EQ(g.captionWidth, 356);
+    EXPECT_EQ(g.captionHeight, 21);
+    EXPECT_EQ(g.captionRect.left, 3);
+    EXPECT_EQ(g.captionRect.top, 3);
+    EXPECT_EQ(g.captionRect.right, 359);
+    EXPECT_EQ(g.captionRect.bottom, 24);
+    EXPECT_EQ(ButtonPosX(g, kLayout), 263);
+    EXPECT_EQ(ButtonPosY(g, kLayout), 4);  // 3 + 3 / 2: an odd surplus sits nearer the top
+    POINT anchor = GetMenuAnchor(g, kLayout, 200, 100);
+    EXPECT_EQ(anchor.x, 463);
+    EXPECT_EQ(anchor.y, 123);
+}
+
+LPARAM Point(int x, int y) { return MAKELPARAM((WORD)(SHORT)x, (WORD)(SHORT)y); }
+
+TEST(Geometry, ZonesOfTheFirstExampleOnTheirBorders)
+{
+    CaptionGeometry g;
+    CaptionGeometryFrom({100, 50, 900, 650}, kFull, 0, kFirstMetrics, &g);
+    struct Case {
+        int x, y;
+        HitZone zone;
+    } cases[] = {
+        {746, 54, ZONE_BUTTON}, {745, 54, ZONE_NONE},   {819, 71, ZONE_BUTTON},
+        {820, 54, ZONE_ARROW},  {839, 71, ZONE_ARROW},  {840, 60, ZONE_NONE},
+        {800, 53, ZONE_NONE},   {800, 72, ZONE_NONE},   {830, 72, ZONE_NONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoneAtPoint(g, kLayout, Point(c.x, c.y)), c.zone) << c.x << "," << c.y;
+}
+
+TEST(Geometry, SignedCoordinatesAndUnclampedNarrowWindows)
+{
+    // A window on a monitor left of the primary one: x from a low word 0xFFF6 is -10.
+    CaptionGeometry g;
+    CaptionGeometryFrom({-300, 10, -100, 110}, WS_CAPTION, 0, kFirstMetrics, &g);
+    const LONG left = ButtonPosX(g, kLayout) + g.WindowOrigin.x;
+    const LONG top = ButtonPosY(g, kLayout) + g.WindowOrigin.y;
+    POINT screen, relative;
+    EXPECT_EQ(ZoneAtPoint(g, kLayout, Point(left, top), &screen, &relative), ZONE_BUTTON);
+    EXPECT_EQ(screen.x, left);
+    EXPECT_EQ(relative.x, ButtonPosX(g, kLayout));
+    LPARAM minusTen = MAKELPARAM(0xFFF6, 20);
+    ZoneAtPoint(g, kLayout, minusTen, &screen, &relative);
+    EXPECT_EQ(screen.x, -10);
+    EXPECT_EQ(relative.x, 290);
+
+    // Narrower than frames and buttons: a negative caption width, a button left of the frame.
+    CaptionGeometryFrom({0, 0, 40, 40}, kFull, 0, kFirstMetrics, &g);
+    EXPECT_EQ(g.captionWidth, 40 - 4 - 58);
+    EXPECT_EQ(ButtonPosX(g, kLayout), 4 + (40 - 4 - 58) - 2 - 94);
+}
+
+TEST(Geometry, CaptionHeightsAroundTheButtonHeight)
+{
+    struct Case {
+        int cyCaption;
+        LONG buttonTop;   // caption top 3 + (cyCaption - 1 - 18) / 2, truncated toward zero
+        LONG anchorY;
+    } cases[] = {
+        {19, 3, 3 + 18 + 1},      // equal heights
+        {18, 3, 3 + 17 + 1},      // -1 / 2 is 0: the button reaches one row below
+        {16, 2, 3 + 16 + 1},      // -3 / 2 is -1: one row above the caption
+        {22, 4, 3 + 19 + 1},      // 3 / 2 is 1
+        {25, 6, 3 + 21 + 1},      // 6 / 2 is 3
+    };
+    for (const Case& c : cases) {
+        CaptionMetrics m = kFirstMetrics;
+        m.cyCaption = c.cyCaption;
+        CaptionGeometry g;
+        CaptionGeometryFrom({0, 0, 500, 300}, WS_CAPTION, 0, m, &g);
+        EXPECT_EQ(ButtonPosY(g, kLayout), c.buttonTop) << c.cyCaption;
+        EXPECT_EQ(GetMenuAnchor(g, kLayout, 0, 0).y, c.anchorY) << c.cyCaption;
+    }
+}
+
+TEST(Geometry, ReaderTakesTheSystemValues)
+{
+    HWND window = CreateRecordingWindow(L"geometry", TEST_CAPTION_STYLE, 0, {50, 60, 650, 460});
+    CaptionGeometry live, expected;
+    ASSERT_TRUE(ComputeCaptionGeometry(window, &live));
+    RECT rect;
+    GetWindowRect(window, &rect);
+    CaptionGeometryFrom(rect, GetWindowLongW(window, GWL_STYLE), 0, ReadCaptionMetrics(), &expected);
+    EXPECT_EQ(memcmp(&live, &expected, sizeof(live)), 0);
+    EXPECT_EQ(live.WindowOrigin.x, 50);
+    EXPECT_EQ(live.captionHeight, GetSystemMetrics(SM_CYCAPTION) - 1);
+    DestroyWindow(window);
+    CaptionGeometry untouched;
+    memset(&untouched, 0x5A, sizeof(untouched));
+    EXPECT_FALSE(ComputeCaptionGeometry(window, &untouched));
+    EXPECT_EQ(untouched.captionWidth, 0x5A5A5A5A);
+}
+
+}  // namespace
