@@ -27,9 +27,22 @@ const LoggedMessage* LastLogged(HWND window, UINT message)
     return nullptr;
 }
 
+static LRESULT Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode);
+
 static LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
 {
-    messageLog.push_back({window, message, wParam, lParam, GetWindowLongW(window, GWL_STYLE)});
+    size_t index = messageLog.size();
+    LRESULT probe = behaviour.probe ? behaviour.probe(message) : 0;
+    messageLog.push_back({window, message, wParam, lParam, GetWindowLongW(window, GWL_STYLE), 0,
+                          probe});
+    LRESULT answer = Answer(window, message, wParam, lParam, unicode);
+    if (index < messageLog.size())
+        messageLog[index].answer = answer;
+    return answer;
+}
+
+static LRESULT Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
+{
     switch (message) {
     case WM_NCLBUTTONDOWN:
     case WM_NCLBUTTONDBLCLK:
@@ -50,6 +63,13 @@ static LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam, b
         break;
     case WM_USER + 7:
         return 0x77;
+    case WM_CLOSE:
+        return 0;  // a test's WM_CLOSE must not destroy the window
+    case WM_NCDESTROY:
+    case WM_DESTROY:
+        if (lParam == TEST_SENT_MARKER)
+            return 0;
+        break;
     default:
         break;
     }

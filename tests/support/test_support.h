@@ -15,6 +15,8 @@ struct LoggedMessage {
     WPARAM wParam;
     LPARAM lParam;
     LONG styleDuring;  // GWL_STYLE while the original procedure ran
+    LRESULT answer;    // what the original procedure returned
+    LRESULT probe;     // Behaviour().probe, asked while the message was handled
 };
 
 // Every message that reaches a recording window's own procedure.
@@ -28,6 +30,8 @@ struct RecordingBehaviour {
     LRESULT mouseActivateAnswer = MA_NOACTIVATE;
     LONG styleToSetOnSetText = 0;  // nonzero: written during WM_SETTEXT
     bool copyNcPaintRegion = false;
+    // Asked while a message is handled; its answer is logged as probe.
+    LRESULT (*probe)(UINT message) = nullptr;
 };
 RecordingBehaviour& Behaviour();
 // The region handed to the last WM_NCPAINT with a region, copied.
@@ -37,6 +41,8 @@ WNDPROC RecordingProcW();
 WNDPROC RecordingProcA();
 
 enum { TEST_CAPTION_STYLE = WS_OVERLAPPEDWINDOW | WS_VISIBLE };
+// lParam of a destroy message sent by a test rather than by the system.
+enum { TEST_SENT_MARKER = 0x5EED };
 
 HWND CreateRecordingWindow(const wchar_t* title, DWORD style = TEST_CAPTION_STYLE,
                            DWORD exStyle = 0, RECT rect = {100, 100, 600, 400},

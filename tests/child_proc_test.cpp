@@ -1,0 +1,167 @@
+// ChildWindowProc on a child window laid over a decorated caption.
+#include "decorated_fixture.h"
+
+#include "subclass/window_proc.h"
+
+namespace {
+
+class DecoratedChild : public Decorated {
+protected:
+    void SetUp() override
+    {
+        Decorated::SetUp();
+        child_ = CreateRecordingChild(window_, {300, 0, 580, 30});
+        Subclass(window_, child_);
+        childRecord_ = FindSubclassData(child_);
+        ASSERT_NE(childRecord_, nullptr);
+        ASSERT_EQ(childRecord_->parent, window_);
+        PumpMessages(50);
+        ClearMessageLog();
+    }
+    // Takes the messages posted to the parent, without dispatching them.
+    std::vector<MSG> PostedToParent()
+    {
+        std::vector<MSG> posted;
+        MSG msg;
+        // Posted messages only: a WM_PAINT taken by PeekMessage would come back forever.
+        for (UINT message : {(UINT)WM_SYNCPAINT, (UINT)WM_NCLBUTTONDOWN})
+            while (PeekMessageW(&msg, window_, message, message, PM_REMOVE))
+                posted.push_back(msg);
+        return posted;
+    }
+    HWND child_ = nullptr;
+    subclassData* childRecord_ = nullptr;
+};
+
+// Set while the child's own procedure runs: a WM_SYNCPAINT waits in the parent's queue.
+HWND parentToPeek;
+LRESULT SyncPaintQueued(UINT message)
+{
+    MSG msg;
+    return message == WM_PAINT &&
+           PeekMessageW(&msg, parentToPeek, WM_SYNCPAINT, WM_SYNCPAINT, PM_NOREMOVE);
+}
+
+TEST_F(DecoratedChild, RepaintMessagesPostOneSyncPaintFirst)
+{
+    const UINT posting[] = {WM_ACTIVATE, WM_PAINT, WM_ERASEBKGND, WM_ACTIVATEAPP,
+                            WM_STYLECHANGED, WM_DISPLAYCHANGE, WM_SYNCPAINT};
+    const UINT quiet[] = {WM_NCPAINT, WM_NCACTIVATE, WM_SETTEXT, WM_MOUSEACTIVATE,
+                          WM_SYSCOMMAND, WM_CAPTURECHANGED, 0x00AE, 0x0D00, WM_USER + 7};
+    parentToPeek = window_;
+    Behaviour().probe = SyncPaintQueued;
+    STYLESTRUCT styles = {};
+    for (UINT message : posting) {
+        PostedToParent();
+        LPARAM lParam = message == WM_STYLECHANGED ? (LPARAM)&styles : 0;
+        HDC dc = GetDC(child_);
+        WPARAM wParam = message == WM_ERASEBKGND ? (WPARAM)dc : 0;
+        SendMessageW(child_, message, wParam, lParam);
+        ReleaseDC(child_, dc);
+        EXPECT_EQ(CountLogged(child_, message), 1u) << message;
+        if (message == WM_PAINT)
+            EXPECT_EQ(LastLogged(child_, WM_PAINT)->probe, 1) << "posted before the child paints";
+        std::vector<MSG> posted = PostedToParent();
+        ASSERT_EQ(posted.size(), 1u) << message;
+        EXPECT_EQ(posted[0].message, (UINT)WM_SYNCPAINT);
+        EXPECT_EQ(posted[0].wParam, 1u);
+        EXPECT_EQ(posted[0].lParam, 0);
+        ClearMessageLog();
+    }
+    for (UINT message : quiet) {
+        PostedToParent();
+        SendMessageW(child_, message, message == WM_SETTEXT ? 0 : 1,
+                     message == WM_SETTEXT ? (LPARAM)L"child" : 0);
+        EXPECT_EQ(PostedToParent().size(), 0u) << message;
+    }
+    // A hidden child passes everything through and posts nothing.
+    ShowWindow(child_, SW_HIDE);
+    PostedToParent();
+    ClearMessageLog();
+    SendMessageW(child_, WM_PAINT, 0, 0);
+    EXPECT_EQ(CountLogged(child_, WM_PAINT), 1u);
+    EXPECT_EQ(PostedToParent().size(), 0u);
+    EXPECT_EQ(SendMessageW(child_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint()), 0x1234);
+}
+
+TEST_F(DecoratedChild, ClicksOnTheButtonGoToTheParent)
+{
+    struct Case {
+        const char* name;
+        LPARAM point;
+        LONG state;
+        bool posted;
+        int notified;
+    } cases[] = {
+        {"arrow zone", ArrowPoint(), 1, true, 0},
+        {"arrow zone, not shared", ArrowPoint(), 0, true, 0},
+        {"button zone, shared", ButtonPoint(), 1, true, 0},
+        {"button zone, not shared", ButtonPoint(), 0, false, NOTIFY_START_WINDOW},
+        {"elsewhere", MAKELPARAM(5, 5), 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        PostedToParent();
+        sink_.Clear();
+        ClearMessageLog();
+        childRecord_->state = c.state;
+        LRESULT result = SendMessageW(child_, WM_NCLBUTTONDOWN, HTCLIENT, c.point);
+        std::vector<MSG> posted = PostedToParent();
+        if (c.posted) {
+            EXPECT_EQ(result, 0) << c.name;
+            EXPECT_EQ(CountLogged(child_, WM_NCLBUTTONDOWN), 0u) << c.name;
+            ASSERT_EQ(posted.size(), 1u) << c.name;
+            EXPECT_EQ(posted[0].message, (UINT)WM_NCLBUTTONDOWN) << c.name;
+            EXPECT_EQ(posted[0].wParam, (WPARAM)HTCAPTION) << c.name;
+            EXPECT_EQ(posted[0].lParam, c.point) << c.name;
+        } else {
+            EXPECT_EQ(result, 0x1234) << c.name;
+            EXPECT_EQ(CountLogged(child_, WM_NCLBUTTONDOWN), 1u) << c.name;
+            EXPECT_TRUE(posted.empty()) << c.name;
+        }
+        if (c.notified) {
+            ASSERT_EQ(sink_.Count(), 1) << c.name;
+            EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)c.notified);
+            EXPECT_EQ(sink_.At(0).window, window_) << "the parent's handle";
+            EXPECT_EQ(childRecord_->state, 1);
+        } else {
+            EXPECT_EQ(sink_.Count(), 0) << c.name;
+            EXPECT_EQ(childRecord_->state, c.state) << c.name;
+        }
+    }
+    // Double clicks pass through.
+    ClearMessageLog();
+    EXPECT_EQ(SendMessageW(child_, WM_NCLBUTTONDBLCLK, HTCAPTION, ButtonPoint()), 0x1234);
+    EXPECT_EQ(CountLogged(child_, WM_NCLBUTTONDBLCLK), 1u);
+    EXPECT_TRUE(PostedToParent().empty());
+}
+
+TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
+{
+    Blacken();
+    EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_QUERY, 0), 1);
+    EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_REDRAW, 0), 0);
+    EXPECT_EQ(SendMessageW(child_, WM_NULL, 77, 0), 0);
+    EXPECT_FALSE(Painted());
+    EXPECT_EQ(CountLogged(child_, WM_NULL), 0u);
+    ShowWindow(window_, SW_MINIMIZE);
+    EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_QUERY, 0), 1);
+    ShowWindow(window_, SW_RESTORE);
+    PumpMessages(50);
+
+    // Share state 0: released at the next message, the parent's hook left in place.
+    HHOOK hook = (HHOOK)0x1234;
+    FindSubclassData(window_)->hook = hook;
+    TalmorSetGlobalScreenShareState(0);
+    EXPECT_EQ(SendMessageW(child_, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(CountLogged(child_, WM_USER + 7), 0u);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(FindSubclassData(window_)->hook, hook);
+    EXPECT_EQ(SendMessageW(child_, WM_USER + 7, 0, 0), 0x77);
+    TalmorSetGlobalScreenShareState(1);
+    // CAPTION_RESTORE on a fresh child.
+    Subclass(window_, child_);
+    EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_RESTORE, 0), 0);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
+}
+
+}  // namespace

@@ -1,0 +1,171 @@
+// The drop-down menu, opened for real and driven with the keyboard.
+#include "decorated_fixture.h"
+
+#include <vector>
+
+#include "resource.h"
+#include "button/menu.h"
+#include "menu_driver.h"
+
+namespace {
+
+struct Entry {
+    UINT id;
+    const wchar_t* text;
+    bool grayed;
+};
+
+struct EntryCase {
+    const char* name;
+    BYTE toggleDisabled;
+    LONG pauseEnabled;
+    LONG shareState;
+    LONG recordState;
+    std::vector<Entry> expected;
+};
+
+const Entry kChoose = {IDM_CHOOSE_WINDOW, L"Choose Window to Share...", false};
+const Entry kStopScreen = {IDM_STOP_SHARING, L"Stop Screen Sharing", false};
+const Entry kHelp = {IDM_HELP, L"Help ...", false};
+const Entry kSeparator = {0, L"", false};
+
+TEST_F(Decorated, MenuEntriesFollowTheSettingsAndTheWindowState)
+{
+    const EntryCase cases[] = {
+        {"sharing, window shared", 0, 1, 1, 1,
+         {{IDM_PAUSE_RESUME, L"Pause And Annotate", false}, kSeparator, kChoose,
+          {IDM_TOGGLE_WINDOW, L"Stop Sharing this Window", false}, kStopScreen, kSeparator, kHelp}},
+        {"sharing, window not shared", 0, 1, 1, 0,
+         {{IDM_PAUSE_RESUME, L"Pause And Annotate", true}, kSeparator, kChoose,
+          {IDM_TOGGLE_WINDOW, L"Start Sharing this Window", false}, kStopScreen, kSeparator, kHelp}},
+        {"paused, window not shared", 0, 1, 2, 0,
+         {{IDM_PAUSE_RESUME, L"Resume Sharing", false}, kSeparator, kChoose,
+          {IDM_TOGGLE_WINDOW, L"Start Sharing this Window", false}, kStopScreen, kSeparator, kHelp}},
+        {"toggle disabled", 1, 1, 1, 0,
+         {{IDM_PAUSE_RESUME, L"Pause And Annotate", true}, kSeparator, kChoose,
+          {IDM_TOGGLE_WINDOW, L"Stop Sharing this Window", true}, kStopScreen, kSeparator, kHelp}},
+        {"pause entry removed", 0, 0, 1, 1,
+         {kChoose, {IDM_TOGGLE_WINDOW, L"Stop Sharing this Window", false}, kStopScreen,
+          kSeparator, kHelp}},
+        {"unknown share state", 0, 1, 3, 1,
+         {{IDM_PAUSE_RESUME, L"", false}, kSeparator, kChoose,
+          {IDM_TOGGLE_WINDOW, L"Stop Sharing this Window", false}, kStopScreen, kSeparator, kHelp}},
+    };
+    for (const EntryCase& c : cases) {
+        sharedSettings.windowToggleDisabled = c.toggleDisabled;
+        sharedSettings.pauseItemEnabled = c.pauseEnabled;
+        sharedSettings.shareState = c.shareState;
+        record_->state = c.recordState;
+        sink_.Clear();
+        ClearMessageLog();
+        std::vector<OpenMenuEntry> entries;
+        {
+            MenuDriver driver(MenuPlan{});
+            // A single click on the arrow: the original runs first, then the menu.
+            EXPECT_EQ(SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint()), 0x1234);
+            EXPECT_EQ(CountLogged(window_, WM_NCLBUTTONDOWN), 1u) << c.name;
+            ASSERT_TRUE(driver.Opened()) << c.name;
+            entries = driver.Entries();
+            CaptionGeometry g = Geometry();
+            RECT w;
+            GetWindowRect(window_, &w);
+            POINT anchor = GetMenuAnchor(g, CurrentButtonLayout(), w.left, w.top);
+            EXPECT_EQ(driver.Position().x, anchor.x) << c.name;
+            EXPECT_EQ(driver.Position().y, anchor.y) << c.name;
+        }
+        {
+            MenuDriver driver(MenuPlan{});
+            // A double click opens it at once, without the original.
+            EXPECT_EQ(SendMessageW(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, ArrowPoint()), 0);
+            EXPECT_EQ(CountLogged(window_, WM_NCLBUTTONDBLCLK), 0u) << c.name;
+            EXPECT_TRUE(driver.Opened()) << c.name;
+        }
+        ASSERT_EQ(entries.size(), c.expected.size()) << c.name;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(entries[i].id, c.expected[i].id) << c.name << " entry " << i;
+            EXPECT_EQ(entries[i].text, c.expected[i].text) << c.name << " entry " << i;
+            EXPECT_EQ(entries[i].grayed, c.expected[i].grayed) << c.name << " entry " << i;
+        }
+        EXPECT_EQ(sink_.Count(), 0) << c.name << ": dismissal sends nothing";
+        EXPECT_EQ(record_->state, c.recordState) << c.name;
+    }
+}
+
+TEST_F(Decorated, MenuWithShareStateOffGraysPauseButTheToggleWorks)
+{
+    sharedSettings.shareState = 0;
+    record_->state = 1;
+    {
+        MenuDriver driver(MenuPlan{IDM_TOGGLE_WINDOW});
+        DrawMenu(window_, Geometry());
+        ASSERT_TRUE(driver.Opened());
+        ASSERT_GE(driver.Entries().size(), 1u);
+        EXPECT_EQ(driver.Entries()[0].text, L"Pause And Annotate");
+        EXPECT_TRUE(driver.Entries()[0].grayed);
+    }
+    EXPECT_EQ(record_->state, 0);
+    ASSERT_EQ(sink_.Count(), 1);
+    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
+    sharedSettings.shareState = 1;
+}
+
+struct CommandCase {
+    const char* name;
+    UINT command;
+    LONG shareState;
+    LONG recordState;
+    int notified;  // 0: nothing
+    bool nullWindow;
+    LONG recordAfter;
+};
+
+void SwitchSharingOff() { sharedSettings.shareState = 0; }
+
+TEST_F(Decorated, EachCommandChosenByKeyboard)
+{
+    const CommandCase cases[] = {
+        {"help", IDM_HELP, 1, 1, NOTIFY_HELP, false, 1},
+        {"stop screen sharing", IDM_STOP_SHARING, 1, 1, NOTIFY_STOP_SHARING, true, 1},
+        {"choose window", IDM_CHOOSE_WINDOW, 1, 0, NOTIFY_CHOOSE_WINDOW, false, 0},
+        {"stop this window", IDM_TOGGLE_WINDOW, 1, 1, NOTIFY_STOP_WINDOW, false, 0},
+        {"start this window", IDM_TOGGLE_WINDOW, 2, 0, NOTIFY_START_WINDOW, false, 1},
+        {"pause", IDM_PAUSE_RESUME, 1, 1, NOTIFY_PAUSE, false, 1},
+        {"resume", IDM_PAUSE_RESUME, 2, 1, NOTIFY_RESUME, false, 1},
+        {"dismissed", 0, 1, 1, 0, false, 1},
+    };
+    for (const CommandCase& c : cases) {
+        sharedSettings.shareState = c.shareState;
+        record_->state = c.recordState;
+        sink_.Clear();
+        {
+            MenuDriver driver(MenuPlan{c.command});
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+            EXPECT_TRUE(driver.Opened()) << c.name;
+        }
+        EXPECT_EQ(record_->state, c.recordAfter) << c.name;
+        if (c.notified == 0) {
+            EXPECT_EQ(sink_.Count(), 0) << c.name;
+            continue;
+        }
+        ASSERT_EQ(sink_.Count(), 1) << c.name;
+        Received got = sink_.At(0);
+        EXPECT_EQ(got.code, (ULONG_PTR)c.notified) << c.name;
+        EXPECT_EQ(got.window, c.nullWindow ? nullptr : window_) << c.name;
+        EXPECT_EQ(got.payload, 0u) << c.name;
+        // The button shows the state the menu left.
+        EXPECT_TRUE(Painted()) << c.name;
+    }
+    // The host switches sharing off while the menu is open: the pause choice sends nothing.
+    sharedSettings.shareState = 1;
+    record_->state = 1;
+    sink_.Clear();
+    {
+        MenuDriver driver(MenuPlan{IDM_PAUSE_RESUME, SwitchSharingOff});
+        DrawMenu(window_, Geometry());
+        EXPECT_TRUE(driver.Opened());
+    }
+    EXPECT_EQ(sink_.Count(), 0);
+    sharedSettings.shareState = 1;
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+// A decorated window of this process with a recording original procedure,
+// and a notification sink in another process as the host's main window.
+#pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "vorlinthook.h"
+#include "button/geometry.h"
+#include "core/process_state.h"
+#include "core/shared_settings.h"
+#include "subclass/registry.h"
+#include "subclass/subclass.h"
+#include "sink_client.h"
+#include "test_support.h"
+
+class Decorated : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        AttachLinkedLibrary();
+        ASSERT_TRUE(sink_.Start());
+        TalmorSetMainWindow(sink_.Window());
+        sharedSettings.shareState = 1;
+        sharedSettings.pauseItemEnabled = 1;
+        sharedSettings.windowToggleDisabled = 0;
+        window_ = CreateRecordingWindow(L"Decorated window", TEST_CAPTION_STYLE, 0,
+                                        {100, 100, 700, 450});
+        SetForegroundWindow(window_);
+        Subclass(nullptr, window_);
+        record_ = FindSubclassData(window_);
+        ASSERT_NE(record_, nullptr);
+        SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);  // measures the label once
+        PumpMessages(100);
+        ClearMessageLog();
+    }
+    void TearDown() override
+    {
+        TalmorSetMainWindow(nullptr);
+        if (IsWindow(window_))
+            DestroyWindow(window_);
+        sink_.Kill();
+        Behaviour() = RecordingBehaviour();
+    }
+
+    CaptionGeometry Geometry(HWND window = nullptr)
+    {
+        CaptionGeometry g = {};
+        EXPECT_TRUE(ComputeCaptionGeometry(window ? window : window_, &g));
+        return g;
+    }
+    // Screen points in the two zones and outside the button.
+    LPARAM ButtonPoint(HWND window = nullptr)
+    {
+        CaptionGeometry g = Geometry(window);
+        RECT b = GetButtonRect(g, CurrentButtonLayout());
+        return MAKELPARAM(g.WindowOrigin.x + b.left + 10, g.WindowOrigin.y + b.top + 5);
+    }
+    LPARAM ArrowPoint(HWND window = nullptr)
+    {
+        CaptionGeometry g = Geometry(window);
+        RECT b = GetButtonRect(g, CurrentButtonLayout());
+        return MAKELPARAM(g.WindowOrigin.x + b.right - 5, g.WindowOrigin.y + b.top + 5);
+    }
+    LPARAM CaptionPoint()
+    {
+        CaptionGeometry g = Geometry();
+        return MAKELPARAM(g.WindowOrigin.x + 60, g.WindowOrigin.y + g.captionRect.top + 5);
+    }
+
+    // Paints the button area black; Painted() tells whether the button came back.
+    void Blacken()
+    {
+        RECT b = GetButtonRect(Geometry(), CurrentButtonLayout());
+        HDC dc = GetWindowDC(window_);
+        FillRect(dc, &b, (HBRUSH)GetStockObject(BLACK_BRUSH));
+        ReleaseDC(window_, dc);
+    }
+    bool Painted()
+    {
+        RECT b = GetButtonRect(Geometry(), CurrentButtonLayout());
+        unsigned pixel = Rgb(WindowPixel(window_, b.left + 3, b.top + 5));
+        return pixel == 0xFF8E78 /* stop face */ || pixel == 0x95C39C /* start face */;
+    }
+
+    SinkProcess sink_;
+    HWND window_ = nullptr;
+    subclassData* record_ = nullptr;
+};

@@ -1,0 +1,85 @@
+#include "menu_driver.h"
+
+namespace {
+
+void PressKey(WORD key)
+{
+    INPUT input[2] = {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = key;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(60);
+}
+
+HWND FindOpenMenu()
+{
+    HWND menu = FindWindowW(L"#32768", nullptr);
+    return menu && IsWindowVisible(menu) ? menu : nullptr;
+}
+
+}  // namespace
+
+MenuDriver::MenuDriver(MenuPlan plan) : plan_(plan)
+{
+    thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+}
+
+MenuDriver::~MenuDriver()
+{
+    WaitForSingleObject(thread_, 20000);
+    CloseHandle(thread_);
+}
+
+DWORD WINAPI MenuDriver::Run(LPVOID self)
+{
+    static_cast<MenuDriver*>(self)->Drive();
+    return 0;
+}
+
+void MenuDriver::Drive()
+{
+    HWND menuWindow = nullptr;
+    for (int i = 0; i < 500 && !menuWindow; ++i) {
+        Sleep(10);
+        menuWindow = FindOpenMenu();
+    }
+    if (!menuWindow)
+        return;
+    opened_ = true;
+    Sleep(100);
+    RECT rect;
+    GetWindowRect(menuWindow, &rect);
+    position_ = {rect.left, rect.top};
+    HMENU menu = (HMENU)SendMessageW(menuWindow, MN_GETHMENU, 0, 0);
+    int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[128] = {};
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = 128;
+        GetMenuItemInfoW(menu, i, TRUE, &info);
+        const bool separator = (info.fType & MFT_SEPARATOR) != 0;
+        entries_.push_back({separator ? 0 : info.wID, text,
+                            !separator && (info.fState & MFS_GRAYED) != 0});
+    }
+    if (plan_.whileOpen)
+        plan_.whileOpen();
+    if (plan_.choose == 0) {
+        PressKey(VK_ESCAPE);
+    } else {
+        for (int i = 0; i < 20; ++i) {
+            PressKey(VK_DOWN);
+            if (GetMenuState(menu, plan_.choose, MF_BYCOMMAND) & MF_HILITE)
+                break;
+        }
+        PressKey(VK_RETURN);
+    }
+    for (int i = 0; i < 100 && FindOpenMenu(); ++i)
+        Sleep(20);
+    if (FindOpenMenu())  // never leave a menu loop behind
+        PressKey(VK_ESCAPE);
+}

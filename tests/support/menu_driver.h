@@ -1,0 +1,35 @@
+// Drives the popup menu that a window opens, from a second thread, with the
+// keyboard as a user would, and reads the entries while it is open.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+struct OpenMenuEntry {
+    UINT id;          // 0 for a separator
+    std::wstring text;
+    bool grayed;
+};
+
+struct MenuPlan {
+    UINT choose = 0;            // command to choose; 0 dismisses with Escape
+    void (*whileOpen)() = nullptr;  // runs once the entries are read
+};
+
+class MenuDriver {
+public:
+    explicit MenuDriver(MenuPlan plan);
+    ~MenuDriver();  // waits for the thread
+    bool Opened() const { return opened_; }
+    const std::vector<OpenMenuEntry>& Entries() const { return entries_; }
+    POINT Position() const { return position_; }
+private:
+    static DWORD WINAPI Run(LPVOID self);
+    void Drive();
+    MenuPlan plan_;
+    HANDLE thread_ = nullptr;
+    bool opened_ = false;
+    std::vector<OpenMenuEntry> entries_;
+    POINT position_ = {};
+};

@@ -1,0 +1,45 @@
+// The notification sink in a process of its own, as the host's main window.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "sink_protocol.h"
+#include "test_support.h"
+
+struct Received {
+    ULONG_PTR code;
+    HWND window;
+    DWORD payload;  // cbData, plus 0x10000 when lpData was set
+};
+
+class SinkProcess {
+public:
+    bool Start()
+    {
+        title_ = L"Vorlint sink " + std::to_wstring(GetCurrentProcessId());
+        if (!process_.Start(PeerCommand(L"sink \"" + title_ + L"\"")))
+            return false;
+        window_ = WaitForWindow(SINK_CLASS, title_.c_str());
+        return window_ != nullptr;
+    }
+    HWND Window() const { return window_; }
+    int Count() { return (int)Ask(SINK_COUNT, 0); }
+    Received At(int i)
+    {
+        return {(ULONG_PTR)Ask(SINK_CODE, i), (HWND)Ask(SINK_WINDOW, i), (DWORD)Ask(SINK_PAYLOAD, i)};
+    }
+    void Clear() { Ask(SINK_CLEAR, 0); }
+    void StallNext(DWORD ms) { Ask(SINK_STALL, ms); }
+    void Kill() { process_.Kill(); }
+private:
+    LRESULT Ask(UINT query, WPARAM wParam)
+    {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window_, query, wParam, 0, SMTO_ABORTIFHUNG, 10000, &answer);
+        return (LRESULT)answer;
+    }
+    ChildProcess process_;
+    std::wstring title_;
+    HWND window_ = nullptr;
+};

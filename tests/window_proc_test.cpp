@@ -1,0 +1,311 @@
+// WindowProc on a real top-level window whose original procedure records
+// every message that reaches it.
+#include "decorated_fixture.h"
+
+#include "subclass/window_proc.h"
+
+namespace {
+
+struct Routed {
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    bool paints;
+};
+
+TEST_F(Decorated, RoutingTable)
+{
+    WINDOWPOS pos = {window_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                                                       SWP_NOACTIVATE};
+    STYLESTRUCT styles = {(DWORD)GetWindowLongW(window_, GWL_STYLE),
+                          (DWORD)GetWindowLongW(window_, GWL_STYLE)};
+    const Routed table[] = {
+        {"WM_DESTROY", WM_DESTROY, 0, TEST_SENT_MARKER, false},
+        {"WM_ACTIVATE", WM_ACTIVATE, WA_ACTIVE, 0, true},
+        {"WM_SETTEXT", WM_SETTEXT, 0, (LPARAM)L"Decorated window", true},
+        {"WM_CLOSE", WM_CLOSE, 0, 0, false},
+        {"WM_QUIT", WM_QUIT, 0, 0, false},
+        {"WM_ACTIVATEAPP", WM_ACTIVATEAPP, TRUE, 0, true},
+        {"WM_WINDOWPOSCHANGING", WM_WINDOWPOSCHANGING, 0, (LPARAM)&pos, true},
+        {"WM_WINDOWPOSCHANGED", WM_WINDOWPOSCHANGED, 0, (LPARAM)&pos, true},
+        {"WM_STYLECHANGED", WM_STYLECHANGED, (WPARAM)GWL_STYLE, (LPARAM)&styles, true},
+        {"WM_DISPLAYCHANGE", WM_DISPLAYCHANGE, 24, MAKELPARAM(1280, 1024), true},
+        {"WM_NCDESTROY", WM_NCDESTROY, 0, TEST_SENT_MARKER, false},
+        {"WM_NCPAINT", WM_NCPAINT, 1, 0, true},
+        {"WM_NCACTIVATE", WM_NCACTIVATE, TRUE, 0, true},
+        {"WM_SYNCPAINT", WM_SYNCPAINT, 0, 0, true},
+        {"0x00AE", 0x00AE, 0, 0, true},
+        {"WM_SYSCOMMAND", WM_SYSCOMMAND, 0, 0, true},
+        {"WM_CAPTURECHANGED", WM_CAPTURECHANGED, 0, 0, true},
+        {"0x0D00", 0x0D00, 0, 0, true},
+        {"other message", WM_USER + 7, 0, 0, false},
+        {"WM_NCLBUTTONDOWN off the caption", WM_NCLBUTTONDOWN, HTCLIENT, 0, false},
+        {"WM_NCLBUTTONDBLCLK off the caption", WM_NCLBUTTONDBLCLK, HTLEFT, 0, false},
+    };
+    for (const Routed& r : table) {
+        PumpMessages(20);
+        Blacken();
+        ClearMessageLog();
+        LRESULT result = SendMessageW(window_, r.message, r.wParam, r.lParam);
+        const LoggedMessage* seen = LastLogged(window_, r.message);
+        ASSERT_NE(seen, nullptr) << r.name << " did not reach the original procedure";
+        EXPECT_EQ(seen->wParam, r.message == WM_NCPAINT ? seen->wParam : r.wParam) << r.name;
+        EXPECT_EQ(result, seen->answer) << r.name;
+        EXPECT_EQ(Painted(), r.paints) << r.name;
+    }
+    // WM_MOUSEACTIVATE answers MA_ACTIVATE whatever the original said, and
+    // paints first only for the caption.
+    for (WORD hit : {(WORD)HTCAPTION, (WORD)HTCLIENT}) {
+        Blacken();
+        ClearMessageLog();
+        Behaviour().mouseActivateAnswer = MA_NOACTIVATEANDEAT;
+        Behaviour().probe = [](UINT message) -> LRESULT { return message; };
+        EXPECT_EQ(SendMessageW(window_, WM_MOUSEACTIVATE, (WPARAM)window_,
+                               MAKELPARAM(hit, WM_LBUTTONDOWN)), MA_ACTIVATE);
+        const LoggedMessage* seen = LastLogged(window_, WM_MOUSEACTIVATE);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->answer, MA_NOACTIVATEANDEAT);
+        EXPECT_EQ(Painted(), hit == HTCAPTION) << hit;
+    }
+}
+
+TEST_F(Decorated, ButtonPaintedBeforeTheOriginalRunsOnCaptionActivation)
+{
+    Blacken();
+    static Decorated* self;
+    self = this;
+    Behaviour().probe = [](UINT message) -> LRESULT {
+        return message == WM_MOUSEACTIVATE ? self->Painted() : 0;
+    };
+    SendMessageW(window_, WM_MOUSEACTIVATE, (WPARAM)window_, MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN));
+    ASSERT_NE(LastLogged(window_, WM_MOUSEACTIVATE), nullptr);
+    EXPECT_EQ(LastLogged(window_, WM_MOUSEACTIVATE)->probe, 1);
+}
+
+TEST_F(Decorated, MinimizedHiddenAndCaptionlessWindowsPassEverythingThrough)
+{
+    struct Gate {
+        const char* name;
+        void (*apply)(HWND);
+    } gates[] = {
+        {"minimized", [](HWND w) { ShowWindow(w, SW_MINIMIZE); }},
+        {"hidden", [](HWND w) { ShowWindow(w, SW_HIDE); }},
+        {"no caption", [](HWND w) { SetWindowLongW(w, GWL_STYLE, GetWindowLongW(w, GWL_STYLE) & ~WS_CAPTION); }},
+    };
+    for (const Gate& gate : gates) {
+        HWND window = CreateRecordingWindow(L"Gated", TEST_CAPTION_STYLE);
+        Subclass(nullptr, window);
+        gate.apply(window);
+        PumpMessages(50);
+        ClearMessageLog();
+        Behaviour().mouseActivateAnswer = MA_NOACTIVATE;
+        // Passed through: the original's answer comes back, clicks are not handled.
+        EXPECT_EQ(SendMessageW(window, WM_MOUSEACTIVATE, (WPARAM)window,
+                               MAKELPARAM(HTCAPTION, WM_LBUTTONDOWN)), MA_NOACTIVATE) << gate.name;
+        EXPECT_EQ(SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint()), 0x1234)
+            << gate.name;
+        EXPECT_EQ(SendMessageW(window, WM_USER + 7, 0, 0), 0x77) << gate.name;
+        EXPECT_EQ(sink_.Count(), 0) << gate.name;
+        EXPECT_EQ(CountLogged(window, WM_NCLBUTTONDOWN), 1u) << gate.name;
+        // The caption control message is still ours.
+        EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_QUERY, 0), 1) << gate.name;
+        EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0), 0) << gate.name;
+        EXPECT_EQ(CountLogged(window, WM_NULL), 0u) << gate.name;
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(Decorated, DestroyedOrUnrecordedWindowsReachNoProcedure)
+{
+    HWND dead = CreateRecordingWindow(L"Dead");
+    DestroyWindow(dead);
+    HWND plain = CreateRecordingWindow(L"Plain");
+    ClearMessageLog();
+    EXPECT_EQ(WindowProc(dead, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(WindowProc(plain, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(WindowProc(plain, WM_NULL, CAPTION_QUERY, 0), 0);
+    EXPECT_TRUE(MessageLog().empty());
+    DestroyWindow(plain);
+}
+
+TEST_F(Decorated, CaptionControlCodes)
+{
+    struct Code {
+        WPARAM code;
+        LRESULT answer;
+        bool paints;
+        bool restores;
+    } codes[] = {{CAPTION_QUERY, 1, false, false}, {CAPTION_REDRAW, 0, true, false},
+                 {0, 0, false, false}, {103, 0, false, false}, {0xFFFF, 0, false, false},
+                 {CAPTION_RESTORE, 0, false, true}};
+    for (const Code& c : codes) {
+        Blacken();
+        ClearMessageLog();
+        EXPECT_EQ(SendMessageW(window_, WM_NULL, c.code, 0), c.answer) << c.code;
+        EXPECT_EQ(CountLogged(window_, WM_NULL), 0u) << c.code;
+        EXPECT_EQ(Painted(), c.paints) << c.code;
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC) == RecordingProcW(), c.restores)
+            << c.code;
+    }
+    // Restored: the next WM_NULL reaches the original procedure.
+    EXPECT_EQ(record_->state, 1);
+    SendMessageW(window_, WM_NULL, CAPTION_QUERY, 0);
+    EXPECT_EQ(CountLogged(window_, WM_NULL), 1u);
+}
+
+LRESULT CALLBACK PassHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+TEST_F(Decorated, ShareStateZeroReleasesAtTheNextMessage)
+{
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, PassHook, nullptr, GetCurrentThreadId());
+    record_->hook = hook;
+    record_->state = 0;
+    TalmorSetGlobalScreenShareState(0);
+    EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(CountLogged(window_, WM_USER + 7), 0u);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(record_->state, 1);
+    EXPECT_FALSE(UnhookWindowsHookEx(hook));  // already removed
+    EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0x77);
+    EXPECT_EQ(CountLogged(window_, WM_USER + 7), 1u);
+    TalmorSetGlobalScreenShareState(1);
+}
+
+TEST_F(Decorated, NcPaintWithholdsTheButtonRectangle)
+{
+    Behaviour().copyNcPaintRegion = true;
+    RECT w;
+    GetWindowRect(window_, &w);
+    CaptionGeometry g = Geometry();
+    RECT b = GetButtonRect(g, CurrentButtonLayout());
+    OffsetRect(&b, w.left, w.top);
+    HRGN button = CreateRectRgnIndirect(&b);
+    HRGN expected = CreateRectRgn(0, 0, 0, 0);
+
+    // The whole frame.
+    SendMessageW(window_, WM_NCPAINT, 1, 0);
+    HRGN whole = CreateRectRgnIndirect(&w);
+    CombineRgn(expected, whole, button, RGN_DIFF);
+    ASSERT_NE(LastNcPaintRegion(), nullptr);
+    EXPECT_TRUE(EqualRgn(LastNcPaintRegion(), expected));
+    HRGN passed = (HRGN)LastLogged(window_, WM_NCPAINT)->wParam;
+    EXPECT_EQ(GetObjectType(passed), 0u);  // deleted after the call
+
+    // An update region over the caption's right half.
+    HRGN update = CreateRectRgn(w.left + 200, w.top, w.right, w.top + 40);
+    SendMessageW(window_, WM_NCPAINT, (WPARAM)update, 0);
+    CombineRgn(expected, update, button, RGN_DIFF);
+    EXPECT_TRUE(EqualRgn(LastNcPaintRegion(), expected));
+    EXPECT_NE(GetObjectType(update), 0u);  // the caller's region is left alone
+    EXPECT_TRUE(Painted());
+    for (HRGN r : {button, expected, whole, update})
+        DeleteObject(r);
+}
+
+TEST_F(Decorated, SetTextHidesTheWindowWhileTheOriginalRuns)
+{
+    const LONG before = GetWindowLongW(window_, GWL_STYLE);
+    Behaviour().styleToSetOnSetText = before | WS_BORDER | WS_DISABLED;
+    SendMessageW(window_, WM_SETTEXT, 0, (LPARAM)L"New title");
+    const LoggedMessage* seen = LastLogged(window_, WM_SETTEXT);
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->styleDuring, before & ~WS_VISIBLE);
+    EXPECT_EQ(GetWindowLongW(window_, GWL_STYLE), before);
+    EXPECT_EQ(CountLogged(window_, WM_NCPAINT), 1u);
+}
+
+struct ButtonRow {
+    const char* name;
+    bool arrow;
+    bool doubleClick;
+    LONG stateBefore;
+    int notified;        // 0: none
+    bool nullWindow;
+    bool originalCalled;
+    bool paints;
+    LRESULT result;      // -1: the original's
+    LONG stateAfter;
+};
+
+TEST_F(Decorated, ButtonClicks)
+{
+    const ButtonRow rows[] = {
+        {"button single, not shared", false, false, 0, NOTIFY_START_WINDOW, false, true, true, -1, 1},
+        {"button double, not shared", false, true, 0, NOTIFY_START_WINDOW, false, false, true, 0, 1},
+        {"button single, shared", false, false, 1, NOTIFY_STOP_SHARING, true, false, false, 0, 1},
+        {"button double, shared", false, true, 1, NOTIFY_STOP_SHARING, true, false, false, 0, 1},
+    };
+    static SinkProcess* sink;
+    sink = &sink_;
+    Behaviour().probe = [](UINT message) -> LRESULT {
+        return message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK ? sink->Count() : 0;
+    };
+    for (const ButtonRow& r : rows) {
+        record_->state = r.stateBefore;
+        sink_.Clear();
+        PumpMessages(20);
+        Blacken();
+        ClearMessageLog();
+        const UINT message = r.doubleClick ? WM_NCLBUTTONDBLCLK : WM_NCLBUTTONDOWN;
+        LRESULT result = SendMessageW(window_, message, HTCAPTION, ButtonPoint());
+        ASSERT_EQ(sink_.Count(), 1) << r.name;
+        Received got = sink_.At(0);
+        EXPECT_EQ(got.code, (ULONG_PTR)r.notified) << r.name;
+        EXPECT_EQ(got.window, r.nullWindow ? nullptr : window_) << r.name;
+        EXPECT_EQ(got.payload, 0u) << r.name;
+        const LoggedMessage* seen = LastLogged(window_, message);
+        EXPECT_EQ(seen != nullptr, r.originalCalled) << r.name;
+        if (seen)
+            EXPECT_EQ(seen->probe, 1) << r.name << ": notified before the original ran";
+        EXPECT_EQ(result, r.result == -1 ? 0x1234 : r.result) << r.name;
+        EXPECT_EQ(Painted(), r.paints) << r.name;
+        EXPECT_EQ(record_->state, r.stateAfter) << r.name;
+    }
+    // Outside the button, and other hit-test codes even inside it: untouched.
+    const struct {
+        WPARAM hit;
+        LPARAM point;
+    } untouched[] = {{HTCAPTION, CaptionPoint()}, {HTCLIENT, ButtonPoint()}, {HTSYSMENU, ArrowPoint()}};
+    for (auto u : untouched) {
+        record_->state = 0;
+        sink_.Clear();
+        Blacken();
+        ClearMessageLog();
+        EXPECT_EQ(SendMessageW(window_, WM_NCLBUTTONDOWN, u.hit, u.point), 0x1234);
+        EXPECT_EQ(sink_.Count(), 0);
+        EXPECT_EQ(CountLogged(window_, WM_NCLBUTTONDOWN), 1u);
+        EXPECT_FALSE(Painted());
+        EXPECT_EQ(record_->state, 0);
+    }
+}
+
+TEST_F(Decorated, NoMainWindowSendsNothingButTheStateChangeStays)
+{
+    TalmorSetMainWindow(nullptr);
+    record_->state = 0;
+    SendMessageW(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, ButtonPoint());
+    EXPECT_EQ(record_->state, 1);
+    EXPECT_EQ(sink_.Count(), 0);
+}
+
+TEST_F(Decorated, AHostThatDoesNotAnswerIsGivenUpWithinTheBound)
+{
+    sink_.StallNext(20000);
+    record_->state = 1;
+    DWORD start = GetTickCount();
+    SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
+    DWORD stalled = GetTickCount() - start;
+    EXPECT_LT(stalled, 8000u);
+    // A host that has exited.
+    sink_.Kill();
+    start = GetTickCount();
+    SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0x77);  // still responsive
+}
+
+}  // namespace
