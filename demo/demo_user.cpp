@@ -1,0 +1,95 @@
+// Plays the user in the demo: finds a window's share button by its colours,
+// as a user finds it by eye, and clicks it with real input.
+//   demo_user click-label "<window title>"
+//   demo_user menu "<window title>" <down presses>    open the menu, choose an entry
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+static bool IsButtonBorder(COLORREF c)
+{
+    return c == RGB(0xB1, 0x28, 0x03) || c == RGB(0x50, 0x8E, 0x5A);
+}
+
+// The button's top row and right end, in screen coordinates.
+static bool FindButton(HWND window, POINT* topRight)
+{
+    RECT w;
+    GetWindowRect(window, &w);
+    HDC dc = GetDC(nullptr);
+    bool found = false;
+    for (int y = w.top; y < w.top + 40 && !found; ++y) {
+        for (int x = w.right - 1; x > w.left && !found; --x) {
+            if (IsButtonBorder(GetPixel(dc, x, y))) {
+                topRight->x = x + 1;
+                topRight->y = y;
+                found = true;
+            }
+        }
+    }
+    ReleaseDC(nullptr, dc);
+    return found;
+}
+
+static void Click(int x, int y)
+{
+    SetCursorPos(x, y);
+    Sleep(100);
+    POINT at;
+    GetCursorPos(&at);
+    if (at.x != x || at.y != y)
+        fprintf(stderr, "demo_user: pointer at %ld,%ld instead of %d,%d\n", at.x, at.y, x, y);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(300);
+}
+
+static void Press(WORD key)
+{
+    INPUT input[2] = {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = key;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(150);
+}
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc < 3)
+        return 2;
+    // A window of our own attaches this process to the desktop's input.
+    HWND own = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"demo user", WS_POPUP, 0, 0, 1, 1,
+                               nullptr, nullptr, nullptr, nullptr);
+    HWND window = FindWindowW(nullptr, argv[2]);
+    POINT topRight;
+    if (!window || !FindButton(window, &topRight)) {
+        fprintf(stderr, "demo_user: no button found on \"%ls\"\n", argv[2]);
+        return 1;
+    }
+    const int middle = topRight.y + 8;
+    if (wcscmp(argv[1], L"click-label") == 0) {
+        Click(topRight.x - 40, middle);
+        printf("demo_user: clicked the label at %ld,%d\n", topRight.x - 40, middle);
+        DestroyWindow(own);
+        return 0;
+    }
+    if (wcscmp(argv[1], L"menu") == 0 && argc == 4) {
+        Click(topRight.x - 8, middle);
+        Sleep(300);
+        for (int i = _wtoi(argv[3]); i > 0; --i)
+            Press(VK_DOWN);
+        Press(VK_RETURN);
+        printf("demo_user: opened the menu at %ld,%d and chose entry %d\n", topRight.x - 8, middle,
+               _wtoi(argv[3]));
+        DestroyWindow(own);
+        return 0;
+    }
+    return 2;
+}

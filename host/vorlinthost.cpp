@@ -1,0 +1,311 @@
+// vorlinthost: a small host for vorlinthook.dll, for trying the library by
+// hand on Windows or under Wine. It decorates windows, prints every
+// notification it receives, and answers them as a sharing host would.
+//
+//   vorlinthost [options] target...
+//   target:   --window 0x1234 | --title "Untitled - Notepad" | --process notepad.exe|<pid>
+//   options:  --follow            decorate windows the target creates or activates later
+//             --toggle-disabled   gray the menu's per-window entry
+//             --no-pause          remove the menu's pause entry
+//             --seconds N         run N seconds, release the windows, and exit
+//                                 (default: until the window list is empty or Ctrl+C)
+//             --dll path          the library (default: beside this program)
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <wchar.h>
+
+#include <string>
+#include <vector>
+
+#include "vorlinthook.h"
+
+namespace {
+
+struct Library {
+    HMODULE module = nullptr;
+    TalmorSetMainWindowFn setMainWindow = nullptr;
+    TalmorSetGlobalScreenShareStateFn setShareState = nullptr;
+    TalmorSetHookWindowFn setHookWindow = nullptr;
+    TalmorUnHookWindowFn unHookWindow = nullptr;
+};
+
+struct Options {
+    bool follow = false;
+    bool toggleDisabled = false;
+    bool pauseEnabled = true;
+    DWORD seconds = 0;
+    std::wstring dll;
+    std::vector<std::wstring> windows, titles, processes;
+};
+
+Library library;
+std::vector<HWND> decorated;
+LONG shareState = SHARE_STATE_SHARING;
+
+const char* CodeName(ULONG_PTR code)
+{
+    switch (code) {
+    case NOTIFY_HELP: return "NOTIFY_HELP";
+    case NOTIFY_STOP_WINDOW: return "NOTIFY_STOP_WINDOW";
+    case NOTIFY_START_WINDOW: return "NOTIFY_START_WINDOW";
+    case NOTIFY_PAUSE: return "NOTIFY_PAUSE";
+    case NOTIFY_RESUME: return "NOTIFY_RESUME";
+    case NOTIFY_STOP_SHARING: return "NOTIFY_STOP_SHARING";
+    case NOTIFY_CHOOSE_WINDOW: return "NOTIFY_CHOOSE_WINDOW";
+    default: return nullptr;
+    }
+}
+
+void Print(const char* format, ...)
+{
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    printf("%02u:%02u:%02u.%03u ", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds);
+    va_list args;
+    va_start(args, format);
+    vprintf(format, args);
+    va_end(args);
+    printf("\n");
+    fflush(stdout);
+}
+
+bool IsDecorated(HWND window)
+{
+    for (HWND w : decorated)
+        if (w == window)
+            return true;
+    return false;
+}
+
+void SetShareState(LONG state)
+{
+    shareState = state;
+    library.setShareState(state);
+    Print("share state %ld", state);
+}
+
+// WM_COPYDATA may come from any process: act only on what the library sends.
+void OnNotification(HWND window, const COPYDATASTRUCT* data)
+{
+    const char* name = data ? CodeName(data->dwData) : nullptr;
+    const bool validWindow = data && data->dwData == NOTIFY_STOP_SHARING ? window == nullptr
+                                                                         : IsDecorated(window);
+    if (!name || !validWindow || data->cbData != 0) {
+        Print("ignored WM_COPYDATA code=%lu window=0x%lx",
+              data ? (unsigned long)data->dwData : 0ul, (unsigned long)(UINT_PTR)window);
+        return;
+    }
+    Print("%s window=0x%lx", name, (unsigned long)(UINT_PTR)window);
+    switch (data->dwData) {
+    case NOTIFY_STOP_SHARING: SetShareState(SHARE_STATE_OFF); break;
+    case NOTIFY_PAUSE: SetShareState(SHARE_STATE_PAUSED); break;
+    case NOTIFY_RESUME: SetShareState(SHARE_STATE_SHARING); break;
+    default: break;
+    }
+}
+
+LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COPYDATA) {
+        OnNotification((HWND)wParam, (const COPYDATASTRUCT*)lParam);
+        return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+std::wstring ProgramFolder()
+{
+    wchar_t path[MAX_PATH];
+    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder(path, n);
+    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
+}
+
+bool LoadVorlint(const std::wstring& path)
+{
+    library.module = LoadLibraryW(path.c_str());
+    if (!library.module)
+        return false;
+    library.setMainWindow =
+        (TalmorSetMainWindowFn)(void*)GetProcAddress(library.module, "TalmorSetMainWindow");
+    library.setShareState = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
+        library.module, "TalmorSetGlobalScreenShareState");
+    library.setHookWindow =
+        (TalmorSetHookWindowFn)(void*)GetProcAddress(library.module, "TalmorSetHookWindow");
+    library.unHookWindow =
+        (TalmorUnHookWindowFn)(void*)GetProcAddress(library.module, "TalmorUnHookWindow");
+    return library.setMainWindow && library.setShareState && library.setHookWindow &&
+           library.unHookWindow;
+}
+
+struct ProcessMatch {
+    DWORD pid;
+    std::wstring exe;
+    std::vector<HWND>* found;
+};
+
+BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM lParam)
+{
+    ProcessMatch* match = (ProcessMatch*)lParam;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (pid == match->pid && IsWindowVisible(window) && (style & WS_CAPTION) == WS_CAPTION)
+        match->found->push_back(window);
+    return TRUE;
+}
+
+// Visible captioned top-level windows of the processes named by id or file name.
+std::vector<HWND> WindowsOfProcess(const std::wstring& name)
+{
+    std::vector<DWORD> pids;
+    wchar_t* end = nullptr;
+    DWORD pid = wcstoul(name.c_str(), &end, 0);
+    if (end && *end == 0) {
+        pids.push_back(pid);
+    } else {
+        HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+        PROCESSENTRY32W entry = {};
+        entry.dwSize = sizeof(entry);
+        for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
+            if (_wcsicmp(entry.szExeFile, name.c_str()) == 0)
+                pids.push_back(entry.th32ProcessID);
+        CloseHandle(snapshot);
+    }
+    std::vector<HWND> found;
+    for (DWORD p : pids) {
+        ProcessMatch match = {p, name, &found};
+        EnumWindows(CollectProcessWindow, (LPARAM)&match);
+    }
+    return found;
+}
+
+// Windows appear some time after their program starts: look for up to 15 s.
+std::vector<HWND> FindTargets(const Options& options)
+{
+    std::vector<HWND> targets;
+    for (const std::wstring& text : options.windows)
+        targets.push_back((HWND)(UINT_PTR)wcstoul(text.c_str(), nullptr, 0));
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        std::vector<HWND> found;
+        bool all = true;
+        for (const std::wstring& title : options.titles) {
+            HWND window = FindWindowW(nullptr, title.c_str());
+            if (window)
+                found.push_back(window);
+            else
+                all = false;
+        }
+        for (const std::wstring& process : options.processes) {
+            std::vector<HWND> windows = WindowsOfProcess(process);
+            if (windows.empty())
+                all = false;
+            found.insert(found.end(), windows.begin(), windows.end());
+        }
+        if (all) {
+            targets.insert(targets.end(), found.begin(), found.end());
+            return targets;
+        }
+        Sleep(100);
+    }
+    fprintf(stderr, "vorlinthost: not every target window was found\n");
+    return targets;
+}
+
+bool ParseOptions(int argc, wchar_t** argv, Options* options)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::wstring arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == L"--follow") options->follow = true;
+        else if (arg == L"--toggle-disabled") options->toggleDisabled = true;
+        else if (arg == L"--no-pause") options->pauseEnabled = false;
+        else if (arg == L"--seconds" && hasValue) options->seconds = wcstoul(argv[++i], nullptr, 10);
+        else if (arg == L"--dll" && hasValue) options->dll = argv[++i];
+        else if (arg == L"--window" && hasValue) options->windows.push_back(argv[++i]);
+        else if (arg == L"--title" && hasValue) options->titles.push_back(argv[++i]);
+        else if (arg == L"--process" && hasValue) options->processes.push_back(argv[++i]);
+        else return false;
+    }
+    return !(options->windows.empty() && options->titles.empty() && options->processes.empty());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv)
+{
+    Options options;
+    if (!ParseOptions(argc, argv, &options)) {
+        fprintf(stderr,
+                "usage: vorlinthost [--follow] [--toggle-disabled] [--no-pause] [--seconds N]\n"
+                "                   [--dll path] (--window 0xHWND | --title text | --process "
+                "name|pid)...\n");
+        return 2;
+    }
+    const std::wstring dll = options.dll.empty() ? ProgramFolder() + L"vorlinthook.dll" : options.dll;
+    if (!LoadVorlint(dll)) {
+        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n", dll.c_str(), GetLastError());
+        return 3;
+    }
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = MainProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VorlintHost";
+    RegisterClassW(&wc);
+    HWND main = CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost", WS_OVERLAPPED, 0, 0, 0, 0,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    library.setMainWindow(main);
+    Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
+
+    for (HWND target : FindTargets(options)) {
+        if (!IsWindow(target)) {
+            Print("not a window: 0x%lx", (unsigned long)(UINT_PTR)target);
+            continue;
+        }
+        decorated.push_back(target);
+        LRESULT answer = library.setHookWindow(target, options.follow, options.toggleDisabled,
+                                               options.pauseEnabled);
+        wchar_t title[128] = {};
+        GetWindowTextW(target, title, 128);
+        DWORD_PTR query = 0;
+        const bool shown = SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
+                                               2000, &query) && query == 1;
+        Print("decorated 0x%lx \"%ls\" (answer %ld, button %s)", (unsigned long)(UINT_PTR)target,
+              title, (long)answer, shown ? "shown" : "not shown");
+    }
+    if (decorated.empty())
+        return 1;
+
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (options.seconds && GetTickCount() - start >= options.seconds * 1000)
+            break;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+        }
+        bool anyLeft = false;
+        for (HWND w : decorated)
+            anyLeft |= IsWindow(w) != FALSE;
+        if (!anyLeft)
+            break;
+    }
+    for (HWND target : decorated) {
+        if (IsWindow(target)) {
+            library.unHookWindow(target);
+            Print("released 0x%lx", (unsigned long)(UINT_PTR)target);
+        }
+    }
+    library.setMainWindow(nullptr);
+    DestroyWindow(main);
+    return 0;
+}
