@@ -1,0 +1,209 @@
+// The caption hook procedure and Subclass, called in-process on real windows.
+#include "decorated_fixture.h"
+
+#include "subclass/window_proc.h"
+
+namespace {
+
+LRESULT CALLBACK PassHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+class CaptionHook : public Decorated {
+protected:
+    void SetUp() override
+    {
+        Decorated::SetUp();
+        hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, PassHook, nullptr, GetCurrentThreadId());
+        processState.nextHook = hook_;
+    }
+    void TearDown() override
+    {
+        if (hook_)
+            UnhookWindowsHookEx(hook_);
+        Decorated::TearDown();
+    }
+    LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam, int code = 0)
+    {
+        CWPRETSTRUCT call = {0, lParam, wParam, message, window};
+        return TalmorWindowCaptionHookProc(code, 0, (LPARAM)&call);
+    }
+    LRESULT Command(HWND window, WPARAM command, HHOOK hook = nullptr)
+    {
+        return Deliver(window, sharedSettings.hookMessage, command, (LPARAM)hook);
+    }
+    static bool Ours(HWND window) { return SendMessageW(window, WM_NULL, CAPTION_QUERY, 0) == 1; }
+    HHOOK hook_ = nullptr;
+};
+
+TEST_F(CaptionHook, SubclassRefusesWindowsWithoutAProperCaptionOrTitle)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* title;
+        DWORD style;
+        DWORD exStyle;
+    } cases[] = {
+        {"empty title", L"", TEST_CAPTION_STYLE, 0},
+        {"title begins with #", L"#hidden", TEST_CAPTION_STYLE, 0},
+        {"tool window", L"Tool", TEST_CAPTION_STYLE, WS_EX_TOOLWINDOW},
+        {"no caption", L"Popup", WS_POPUP | WS_VISIBLE | WS_BORDER, 0},
+        {"border only", L"Bordered", WS_POPUP | WS_VISIBLE | WS_BORDER | WS_SYSMENU, 0},
+    };
+    for (const Case& c : cases) {
+        HWND window = CreateRecordingWindow(c.title, c.style, c.exStyle);
+        sharedSettings.lastHookedWindow = window_;
+        Command(window, CAPTION_ON, hook_);
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), RecordingProcW()) << c.name;
+        EXPECT_EQ(sharedSettings.lastHookedWindow, window_) << c.name;
+        EXPECT_FALSE(Ours(window)) << c.name;
+        DestroyWindow(window);
+    }
+}
+
+TEST_F(CaptionHook, CaptionOnDecoratesAndASecondOneKeepsTheProcedures)
+{
+    HWND window = CreateRecordingWindow(L"Hooked by command");
+    HHOOK sent = (HHOOK)0x4242;
+    EXPECT_EQ(Command(window, CAPTION_ON, sent), 0);
+    subclassData* record = FindSubclassData(window);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), WindowProc);
+    EXPECT_EQ(record->originalProc, RecordingProcW());
+    EXPECT_EQ(record->hook, sent);
+    EXPECT_EQ(processState.nextHook, sent);
+    EXPECT_EQ(sharedSettings.lastHookedWindow, window);
+    EXPECT_FALSE(processState.followActivation);
+    processState.nextHook = hook_;
+
+    sharedSettings.lastHookedWindow = window_;
+    window_ = window;  // Blacken and Painted look at this window now
+    Blacken();
+    Command(window, CAPTION_ON, hook_);
+    EXPECT_EQ(record->originalProc, RecordingProcW());
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), WindowProc);
+    EXPECT_EQ(sharedSettings.lastHookedWindow, window);
+    EXPECT_TRUE(Painted());
+}
+
+TEST_F(CaptionHook, PreviousWindowIsRepaintedWhenTheDecoratedWindowChanges)
+{
+    HWND other = CreateRecordingWindow(L"Next decorated");
+    sharedSettings.lastHookedWindow = window_;
+    ClearMessageLog();
+    Command(other, CAPTION_ON, hook_);
+    EXPECT_GE(CountLogged(window_, WM_NCPAINT), 1u);
+    ClearMessageLog();
+    Command(other, CAPTION_ON, hook_);  // unchanged: no repaint of the old one
+    EXPECT_EQ(CountLogged(window_, WM_NCPAINT), 0u);
+    DestroyWindow(other);
+}
+
+TEST_F(CaptionHook, ChildrenUnderTheButtonCornerGetTheTopLevelWindowAsParent)
+{
+    HWND top = CreateRecordingWindow(L"Parent of children", TEST_CAPTION_STYLE, 0, {50, 50, 650, 400});
+    CaptionGeometry g;
+    ASSERT_TRUE(ComputeCaptionGeometry(top, &g));
+    POINT p = ChildSearchPoint(g, CurrentButtonLayout());  // read as client coordinates
+    // The same point is searched at every level, unconverted: the child starts at the
+    // client origin so that the point lies inside the grandchild too.
+    HWND child = CreateRecordingChild(top, {0, 0, p.x + 60, p.y + 30});
+    HWND grandchild = CreateRecordingChild(child, {p.x - 10, 0, p.x + 40, p.y + 20});
+    HWND elsewhere = CreateRecordingChild(top, {0, 100, 50, 150});
+    Command(top, CAPTION_ON, hook_);
+    ASSERT_NE(FindSubclassData(child), nullptr);
+    ASSERT_NE(FindSubclassData(grandchild), nullptr);
+    EXPECT_EQ(FindSubclassData(child)->parent, top);
+    EXPECT_EQ(FindSubclassData(grandchild)->parent, top);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child, GWLP_WNDPROC), ChildWindowProc);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(grandchild, GWLP_WNDPROC), ChildWindowProc);
+    EXPECT_EQ(FindSubclassData(elsewhere), nullptr);
+
+    // Released: the chain under the point.
+    Command(top, CAPTION_OFF);
+    for (HWND w : {top, child, grandchild})
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(w, GWLP_WNDPROC), RecordingProcW());
+
+    // Minimized: every descendant, also one that is not under the point.
+    Command(top, CAPTION_ON, hook_);
+    Subclass(top, elsewhere);
+    ShowWindow(top, SW_MINIMIZE);
+    Command(top, CAPTION_OFF);
+    for (HWND w : {top, child, grandchild, elsewhere})
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(w, GWLP_WNDPROC), RecordingProcW());
+    DestroyWindow(top);
+}
+
+TEST_F(CaptionHook, TriggersAndActivationFollowing)
+{
+    struct Trigger {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        bool beforeFollowing;
+        bool afterFollowing;
+    } triggers[] = {
+        {"WM_CREATE", WM_CREATE, 0, false, true},
+        {"WM_INITDIALOG", WM_INITDIALOG, 0, false, true},
+        {"WM_ACTIVATE active", WM_ACTIVATE, WA_ACTIVE, false, true},
+        {"WM_ACTIVATE click", WM_ACTIVATE, WA_CLICKACTIVE, false, true},
+        {"WM_ACTIVATE inactive", WM_ACTIVATE, WA_INACTIVE, false, false},
+        {"WM_CANCELMODE", WM_CANCELMODE, 0, true, true},
+        {"WM_KILLFOCUS", WM_KILLFOCUS, 0, false, false},
+        {"other message", WM_USER + 7, 0, false, false},
+    };
+    for (int following = 0; following < 2; ++following) {
+        if (following) {
+            HWND leader = CreateRecordingWindow(L"Leader");
+            Command(leader, CAPTION_ON_FOLLOW, hook_);
+            EXPECT_TRUE(processState.followActivation);
+        }
+        for (const Trigger& t : triggers) {
+            HWND window = CreateRecordingWindow(L"Trigger target");
+            Deliver(window, t.message, t.wParam, 0);
+            EXPECT_EQ(Ours(window), following ? t.afterFollowing : t.beforeFollowing)
+                << t.name << (following ? " with following" : " without following");
+            DestroyWindow(window);
+        }
+    }
+    // Never switched off in the process.
+    HWND window = CreateRecordingWindow(L"Released");
+    Command(window, CAPTION_ON, hook_);
+    Command(window, CAPTION_OFF);
+    EXPECT_TRUE(processState.followActivation);
+    DestroyWindow(window);
+}
+
+TEST_F(CaptionHook, CodesAndBadInput)
+{
+    HWND window = CreateRecordingWindow(L"Codes");
+    // A negative code goes straight to the next hook; a positive one does nothing.
+    Command(window, CAPTION_ON, hook_);  // as the next call shows, code 0 works
+    EXPECT_TRUE(Ours(window));
+    Command(window, CAPTION_OFF);
+    Deliver(window, sharedSettings.hookMessage, CAPTION_ON, (LPARAM)hook_, -1);
+    Deliver(window, sharedSettings.hookMessage, CAPTION_ON, (LPARAM)hook_, 1);
+    EXPECT_FALSE(Ours(window));
+    // Null record, unknown commands, dead and null windows.
+    EXPECT_EQ(TalmorWindowCaptionHookProc(0, 0, 0), 0);
+    for (WPARAM command = 0x1110; command < 0x1120; ++command)
+        if (command != CAPTION_ON && command != CAPTION_ON_FOLLOW && command != CAPTION_OFF)
+            Command(window, command, (HHOOK)0x77);
+    EXPECT_FALSE(Ours(window));
+    HWND dead = CreateRecordingWindow(L"Dies first");
+    DestroyWindow(dead);
+    HWND before = sharedSettings.lastHookedWindow;
+    Command(dead, CAPTION_ON, hook_);
+    Command(nullptr, CAPTION_ON_FOLLOW, hook_);
+    Command(dead, CAPTION_OFF);
+    Command(nullptr, CAPTION_OFF);
+    EXPECT_EQ(sharedSettings.lastHookedWindow, before);
+    // No next hook: the chain stops with 0.
+    processState.nextHook = nullptr;
+    EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0), 0);
+    EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0, -5), 0);
+    DestroyWindow(window);
+}
+
+}  // namespace
