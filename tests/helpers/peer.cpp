@@ -5,7 +5,8 @@
 //   peer set-share <n>       TalmorSetGlobalScreenShareState(n), then exit
 //   peer set-main <hwnd>     TalmorSetMainWindow(hwnd), then exit
 //   peer sink <title>        a notification sink window (see sink_protocol.h)
-//   peer target <title> [children] [hang]  a decoratable window and its log
+//   peer send-hook <hwnd>    send the hook message as a process that is not the host
+//   peer target <title> [children]  a decoratable window and its log
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -119,6 +120,15 @@ int wmain(int argc, wchar_t** argv)
         HMODULE module = LoadVorlint();
         auto set = (TalmorSetMainWindowFn)(void*)GetProcAddress(module, "TalmorSetMainWindow");
         set((HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0));
+        return 0;
+    }
+    if (mode == L"send-hook" && argc == 3) {
+        LoadVorlint();
+        UINT hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
+        HWND target = (HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0);
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(target, hookMessage, CAPTION_ON, 0xBAD0, SMTO_ABORTIFHUNG, 5000, &ignored);
+        SendMessageTimeoutW(target, hookMessage, CAPTION_ON_FOLLOW, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         return 0;
     }
     if (mode == L"sink" && argc == 3)

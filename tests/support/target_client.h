@@ -1,0 +1,38 @@
+// The sample target process (peer.exe target) and its control window.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "target_protocol.h"
+#include "test_support.h"
+
+class TargetProcess {
+public:
+    bool Start(const std::wstring& title, const std::wstring& options = L"")
+    {
+        title_ = title;
+        if (!process_.Start(PeerCommand(L"target \"" + title + L"\" " + options)))
+            return false;
+        control_ = WaitForWindow(TARGET_CONTROL_CLASS, (title + L" control").c_str());
+        return control_ != nullptr;
+    }
+    LRESULT Ask(UINT query, WPARAM wParam = 0, DWORD timeout = 10000)
+    {
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(control_, query, wParam, 0, SMTO_ABORTIFHUNG, timeout, &answer))
+            return -1;
+        return (LRESULT)answer;
+    }
+    void Post(UINT query, WPARAM wParam = 0) { PostMessageW(control_, query, wParam, 0); }
+    HWND Main() { return (HWND)Ask(TARGET_MAIN); }
+    HWND Child() { return (HWND)Ask(TARGET_CHILD); }
+    bool Alive() { return Ask(TARGET_MAIN, 0, 3000) != -1 && process_.Wait(0) == -1; }
+    long ExitCode(DWORD wait) { return process_.Wait(wait); }
+    void Kill() { process_.Kill(); }
+    DWORD Id() const { return process_.Id(); }
+private:
+    ChildProcess process_;
+    std::wstring title_;
+    HWND control_ = nullptr;
+};
