@@ -8,10 +8,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VORLINT_BUILD:-$root/build}"
 shot="$build/demo-screenshot.png"
 
-"$root/tools/ensure-deps.sh"
-echo "demo: building in $build"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target vorlinthook vorlinthost sample_target demo_user
+"$root/tools/build.sh" "$build"
 
 . "$root/tools/desktop.sh"
 trap desktop_stop EXIT INT TERM

@@ -5,10 +5,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VORLINT_BUILD:-$root/build}"
 
-"$root/tools/ensure-deps.sh"
-echo "run-tests: configuring and building in $build"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+"$root/tools/build.sh" "$build"
 
 . "$root/tools/desktop.sh"
 trap desktop_stop EXIT INT TERM

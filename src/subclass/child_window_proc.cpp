@@ -6,7 +6,6 @@
 #include "vorlinthook.h"
 #include "button/geometry.h"
 #include "core/notify.h"
-#include "core/paint_now.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/registry.h"
@@ -68,9 +67,7 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         Trace("Getting a subclass window message for hwnd: %x even though we should be "
               "unsubclassed. Unsubclass and return",
               window);
-        record->state = 1;
-        RestoreOriginalProc(*record);
-        NcPaintNow(window);
+        ReleaseWithoutQuery(*record);
         return 0;
     }
     if (message == sharedSettings.captionMessage) {

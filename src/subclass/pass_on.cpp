@@ -1,5 +1,7 @@
 #include "subclass/window_proc.h"
 
+#include "core/paint_now.h"
+
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return record.callProc(record.originalProc, record.window, message, wParam, lParam);
@@ -15,4 +17,11 @@ LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPA
 void RestoreOriginalProc(const subclassData& record)
 {
     record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
+}
+
+void ReleaseWithoutQuery(subclassData& record)
+{
+    record.state = 1;
+    RestoreOriginalProc(record);
+    NcPaintNow(record.window);
 }

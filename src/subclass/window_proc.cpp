@@ -211,10 +211,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Trace("Getting a subclass window message fow hwnd: %x even though we should be "
               "unsubclassed. Unsubclass and return",
               window);
-        // Not UnSubclass: its query would run this procedure again.
-        record->state = 1;
-        RestoreOriginalProc(*record);
-        NcPaintNow(window);
+        ReleaseWithoutQuery(*record);
         TalmorUnHook(window);
         return 0;
     }
