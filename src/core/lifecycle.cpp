@@ -8,6 +8,7 @@
 #include "button/paint.h"
 #include "ime/ime_hook.h"
 #include "subclass/registry.h"
+#include "subclass/window_proc.h"
 
 BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
 {
@@ -34,26 +35,32 @@ BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
     return TRUE;
 }
 
+// Asks a window of this thread CAPTION_QUERY. A window of another thread is not
+// sent anything: that thread would need the loader lock, which this step holds,
+// to call our hook after its procedure, so the query could only time out and
+// leave the window with a procedure that is about to be unmapped.
+static bool StillOurs(const subclassData& record)
+{
+    if (GetWindowThreadProcessId(record.window, nullptr) != GetCurrentThreadId())
+        return RunsOurProcedure(record);
+    return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+}
+
 // Puts back the procedure of every recorded window that still runs ours.
 static void RestoreRecordedWindows()
 {
     for (subclassData* record = processState.activeList; record; record = record->next) {
         HWND window = record->window;
-        if (window == nullptr || !IsWindow(window))
-            continue;
-        // Bounded: the loader lock is held here, and the window may belong
-        // to a thread that is not answering.
-        DWORD_PTR answer = 0;
-        if (!SendMessageTimeoutW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0,
-                                 SMTO_ABORTIFHUNG, NCPAINT_TIMEOUT_MS, &answer) ||
-            answer == 0)
-            continue;
-        if (record->setProc == nullptr)
+        if (window == nullptr || !IsWindow(window) || record->setProc == nullptr ||
+            !StillOurs(*record))
             continue;
         Trace("Resetting the proc back for %x", window);
         record->setProc(window, GWL_WNDPROC, (LONG)record->originalProc);
         Trace("Going to repaint %x", window);
-        NcPaintNow(window);
+        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+            NcPaintNow(window);
+        else  // the same frame repaint, without waiting for that thread
+            RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
     }
 }
 

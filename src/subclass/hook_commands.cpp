@@ -25,9 +25,12 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
     sharedSettings.windowToggleDisabled = windowToggleDisabled;
     sharedSettings.pauseItemEnabled = pauseItemEnabled ? 1 : 0;
     Trace("TALMOR SETHOOKWINDOW: Setting HookWindow to %x", window);
-    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc,
-                                   processState.moduleInstance,
-                                   GetWindowThreadProcessId(window, nullptr));
+    // No thread for a window that does not exist; thread 0 would make the hook
+    // global, mapping the library into every process with none to remove it.
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    HHOOK hook = thread ? SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc,
+                                            processState.moduleInstance, thread)
+                        : nullptr;
     return SendToTarget(window, sharedSettings.hookMessage,
                         followActivation ? CAPTION_ON_FOLLOW : CAPTION_ON, (LPARAM)hook);
 }

@@ -25,3 +25,12 @@ void ReleaseWithoutQuery(subclassData& record)
     RestoreOriginalProc(record);
     NcPaintNow(record.window);
 }
+
+bool RunsOurProcedure(const subclassData& record)
+{
+    // Read in the flavour the procedure was installed with, so no thunk stands between.
+    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongA;
+    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongA(record.window, GWL_WNDPROC)
+                                       : GetWindowLongW(record.window, GWL_WNDPROC));
+    return current == WindowProc || current == ChildWindowProc;
+}

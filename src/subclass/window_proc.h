@@ -13,6 +13,8 @@ void RestoreOriginalProc(const subclassData& record);
 // Release at share state 0, as UnSubclass does but without asking the window
 // CAPTION_QUERY: from inside its own procedure that would run the procedure again.
 void ReleaseWithoutQuery(subclassData& record);
+// Whether the window's current procedure is one of ours, read without a message.
+bool RunsOurProcedure(const subclassData& record);
 
 // Numbers of two window-manager messages that repaint the caption.
 enum { WM_UNNAMED_00AE = 0x00AE, WM_UNNAMED_0D00 = 0x0D00 };

@@ -5,6 +5,7 @@
 //   peer set-share <n>       TalmorSetGlobalScreenShareState(n), then exit
 //   peer set-main <hwnd>     TalmorSetMainWindow(hwnd), then exit
 //   peer sink <title>        a notification sink window (see sink_protocol.h)
+//   peer sweep <hwnd>        every export and hook with bad input; <hwnd> stays decorated
 //   peer send-hook <hwnd>    send the hook message as a process that is not the host
 //   peer target <title> [children]  a decoratable window and its log
 #include <windows.h>
@@ -102,6 +103,87 @@ static int RunSink(const wchar_t* title)
     return 0;
 }
 
+// Every export and both hook procedures with bad input. The window given (of
+// another process) is decorated at the end and must still be then.
+static int Sweep(HWND decorated)
+{
+    HMODULE module = LoadVorlint();
+#define EXPORT(type, name) type name = (type)(void*)GetProcAddress(module, #name)
+    EXPORT(TalmorGetButtonStateInfoFn, TalmorGetButtonStateInfo);
+    EXPORT(TalmorSetGlobalScreenShareStateFn, TalmorSetGlobalScreenShareState);
+    EXPORT(TalmorSetHookHandleFn, TalmorSetHookHandle);
+    EXPORT(TalmorSetHookHandleAndThreadFn, TalmorSetHookHandleAndThread);
+    EXPORT(TalmorSetHookWindowFn, TalmorSetHookWindow);
+    EXPORT(TalmorSetMainWindowFn, TalmorSetMainWindow);
+    EXPORT(TalmorUnHookFn, TalmorUnHook);
+    EXPORT(TalmorUnHookWindowFn, TalmorUnHookWindow);
+#undef EXPORT
+    TalmorHookProcFn captionHook =
+        (TalmorHookProcFn)(void*)GetProcAddress(module, VORLINT_CAPTION_HOOK_PROC_NAME);
+    TalmorHookProcFn imeHook =
+        (TalmorHookProcFn)(void*)GetProcAddress(module, VORLINT_IME_HOOK_PROC_NAME);
+    if (!captionHook || !imeHook || !TalmorUnHookWindow)
+        return 5;
+
+    HWND dead = CreateWindowExW(0, L"STATIC", L"dead", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                                nullptr, nullptr, nullptr);
+    DestroyWindow(dead);
+    HWND message = CreateWindowExW(0, L"STATIC", L"m", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   nullptr, nullptr);
+    const HWND windows[] = {nullptr, dead, message, (HWND)-1, (HWND)1, (HWND)0x7FFFFFFF,
+                            GetDesktopWindow()};
+    const LONG extremes[] = {1, 2, 3, -1, 0x7FFFFFFF, (LONG)0x80000000, 0x1116};
+    const UINT hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
+    for (HWND w : windows) {
+        for (LONG n : extremes) {
+            TalmorSetGlobalScreenShareState(n);  // never 0: that releases every window
+            TalmorSetHookHandle((HHOOK)(LONG_PTR)n);
+            TalmorSetHookHandleAndThread(w, (HHOOK)(LONG_PTR)n, (DWORD)n);
+        }
+        TalmorGetButtonStateInfo();
+        TalmorSetMainWindow(w);
+        TalmorUnHook(w);
+        if (w != GetDesktopWindow()) {  // hooking the desktop's thread would decorate its windows
+            TalmorSetHookWindow(w, 0xFF, 0xFF, 0xFF);
+            TalmorUnHookWindow(w);
+        }
+        for (WPARAM command = 0x1100; command < 0x1130; ++command) {
+            CWPRETSTRUCT call = {0, (LPARAM)w, command, hookMessage, w};
+            captionHook(0, 0, (LPARAM)&call);
+            captionHook(-1, command, (LPARAM)&call);
+            captionHook(7, command, 0);
+        }
+        captionHook(0, 0, 0);
+    }
+    TalmorUnHook(decorated);  // no record in this process: only a repaint
+    // Commands around the real ones and random caption control codes, to the decorated window.
+    DWORD_PTR ignored;
+    for (WPARAM command = 0x1100; command < 0x1130; ++command)
+        if (command != CAPTION_OFF)
+            SendMessageTimeoutW(decorated, hookMessage, command, (LPARAM)command * 31,
+                                SMTO_ABORTIFHUNG, 5000, &ignored);
+    srand(7);
+    for (int i = 0; i < 2000; ++i) {
+        WPARAM code = (WPARAM)rand() * (WPARAM)rand();
+        if (code != CAPTION_RESTORE)
+            SendMessageTimeoutW(decorated, WM_NULL, code, rand(), SMTO_ABORTIFHUNG, 5000, &ignored);
+    }
+    // The IME-off hook with null and odd records.
+    MSG odd[] = {{nullptr, IME_REQUEST_MESSAGE, IME_OFF, IME_REQUEST_LPARAM},
+                 {dead, IME_REQUEST_MESSAGE, IME_OFF, IME_REQUEST_LPARAM},
+                 {(HWND)-1, IME_REQUEST_MESSAGE, 0xFFFFFFFF, IME_REQUEST_LPARAM},
+                 {message, IME_REQUEST_MESSAGE, IME_OFF, 0}};
+    for (MSG& m : odd)
+        for (int code : {-2, 0, 3})
+            imeHook(code, PM_REMOVE, (LPARAM)&m);
+    imeHook(0, 0, 0);
+    imeHook(-1, 0, 0);
+    TalmorSetGlobalScreenShareState(1);
+    TalmorSetHookWindow(decorated, 0, 0, 1);
+    DestroyWindow(message);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
@@ -122,6 +204,8 @@ int wmain(int argc, wchar_t** argv)
         set((HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0));
         return 0;
     }
+    if (mode == L"sweep" && argc == 3)
+        return Sweep((HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0));
     if (mode == L"send-hook" && argc == 3) {
         LoadVorlint();
         UINT hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);

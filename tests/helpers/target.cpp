@@ -8,7 +8,7 @@
 
 namespace {
 
-HWND mainWindow, childWindow, controlWindow;
+HWND mainWindow, childWindow, controlWindow, threadWindow;
 std::map<HWND, std::map<UINT, LONG>> counts;
 std::map<HWND, WPARAM> lastNcPaint;
 WNDPROC mainProc, childProc;
@@ -51,7 +51,9 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case TARGET_ORIGINAL_PROCS:
         return ((WNDPROC)GetWindowLongPtrW(mainWindow, GWLP_WNDPROC) == mainProc ? 1 : 0) |
                (childWindow && (WNDPROC)GetWindowLongPtrW(childWindow, GWLP_WNDPROC) == childProc
-                    ? 2 : 0);
+                    ? 2 : 0) |
+               (threadWindow && (WNDPROC)GetWindowLongPtrW(threadWindow, GWLP_WNDPROC) == mainProc
+                    ? 4 : 0);
     case TARGET_MODULE_LOADED: return GetModuleHandleW(L"vorlinthook.dll") != nullptr;
     case TARGET_FREE_LIBRARY: {
         int freed = 0;
@@ -75,7 +77,6 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return ok;
     }
     case TARGET_THREAD_WINDOW: {
-        static HWND threadWindow;
         if (!threadWindow) {
             HANDLE thread = CreateThread(nullptr, 0, SecondThread, &threadWindow, 0, nullptr);
             for (int i = 0; i < 500 && !threadWindow; ++i)
@@ -83,6 +84,17 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
             CloseHandle(thread);
         }
         return (LRESULT)threadWindow;
+    }
+    case TARGET_POOL_BLOCKS: {
+        LRESULT blocks = 0;
+        HANDLE heap = GetProcessHeap();
+        PROCESS_HEAP_ENTRY entry = {};
+        HeapLock(heap);
+        while (HeapWalk(heap, &entry))
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) && entry.cbData == 4036)
+                ++blocks;
+        HeapUnlock(heap);
+        return blocks;
     }
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -11,7 +11,8 @@ enum {
     TARGET_CHILD,                       // the child under the button corner
     TARGET_COUNT,                       // wParam message: times it reached main's own procedure
     TARGET_CHILD_COUNT,                 // the same for the child
-    TARGET_ORIGINAL_PROCS,              // bit 0 main, bit 1 child: own procedure installed
+    TARGET_ORIGINAL_PROCS,              // bit 0 main, 1 child, 2 second thread's window:
+                                        // its own procedure installed
     TARGET_MODULE_LOADED,               // vorlinthook.dll mapped here
     TARGET_FREE_LIBRARY,                // FreeLibrary until unmapped; returns times freed
     TARGET_HANG,                        // post it: the thread sleeps wParam ms
@@ -20,6 +21,7 @@ enum {
     TARGET_CLEAR,                       // forget the counts
     TARGET_CREATE_OBJECTS,              // 1 if a brush and a menu can still be made
     TARGET_THREAD_WINDOW,               // a captioned window on a second thread
+    TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size (4036 bytes)
 };
 
 int RunTarget(int argc, wchar_t** argv);

@@ -1,0 +1,256 @@
+// What the library survives inside other processes, and that it leaks nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "vorlinthook.h"
+#include "button/geometry.h"
+#include "button/menu.h"
+#include "core/process_state.h"
+#include "core/shared_settings.h"
+#include "shared_block.h"
+#include "sink_client.h"
+#include "subclass/registry.h"
+#include "subclass/subclass.h"
+#include "target_client.h"
+#include "test_support.h"
+
+namespace {
+
+class Soak : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        module_ = LoadLibraryW(LibraryPath().c_str());
+        ASSERT_NE(module_, nullptr);
+        block_ = SharedBlockOf(module_);
+        setMain_ = (TalmorSetMainWindowFn)(void*)GetProcAddress(module_, "TalmorSetMainWindow");
+        setShare_ = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
+            module_, "TalmorSetGlobalScreenShareState");
+        hookWindow_ = (TalmorSetHookWindowFn)(void*)GetProcAddress(module_, "TalmorSetHookWindow");
+        unhookWindow_ = (TalmorUnHookWindowFn)(void*)GetProcAddress(module_, "TalmorUnHookWindow");
+        ASSERT_TRUE(block_ && setMain_ && setShare_ && hookWindow_ && unhookWindow_);
+        ASSERT_TRUE(sink_.Start());
+        setMain_(sink_.Window());
+        setShare_(1);
+    }
+    void TearDown() override
+    {
+        setMain_(nullptr);
+        sink_.Kill();
+        FreeLibrary(module_);
+    }
+    static bool Ours(HWND window)
+    {
+        DWORD_PTR answer = 0;
+        return SendMessageTimeoutW(window, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 5000,
+                                   &answer) && answer == 1;
+    }
+    static POINT ArrowFacePixel(HWND window)
+    {
+        CaptionGeometry g;
+        ComputeCaptionGeometry(window, &g);
+        ButtonLayout layout = {90, 18, 2};
+        return POINT{g.WindowOrigin.x + g.captionRect.left + g.captionWidth - 2 - 19 + 14,
+                     g.WindowOrigin.y + ButtonPosY(g, layout) + 5};
+    }
+    static LPARAM LabelPoint(HWND window)
+    {
+        POINT p = ArrowFacePixel(window);
+        return MAKELPARAM(p.x - 20, p.y);
+    }
+    static bool ShowsStopButton(HWND window)
+    {
+        for (int i = 0; i < 40; ++i) {
+            POINT p = ArrowFacePixel(window);
+            if (Rgb(ScreenPixel(p.x, p.y)) == 0xF25B4D)
+                return true;
+            PumpMessages(50);
+        }
+        return false;
+    }
+
+    HMODULE module_ = nullptr;
+    volatile SharedBlockView* block_ = nullptr;
+    TalmorSetMainWindowFn setMain_ = nullptr;
+    TalmorSetGlobalScreenShareStateFn setShare_ = nullptr;
+    TalmorSetHookWindowFn hookWindow_ = nullptr;
+    TalmorUnHookWindowFn unhookWindow_ = nullptr;
+    SinkProcess sink_;
+};
+
+// 500 cycles of decorate, click, release, then more paints than the target's
+// GDI table holds: the target answers throughout, gets its procedures back,
+// keeps one registry block, and still creates objects and paints correctly.
+TEST_F(Soak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Soak target", L"children"));
+    HWND main = target.Main();
+    const LPARAM label = LabelPoint(main);
+    for (int cycle = 0; cycle < 500; ++cycle) {
+        hookWindow_(main, 0, 0, 1);
+        ASSERT_TRUE(Ours(main)) << "cycle " << cycle;
+        SendMessageW(main, WM_NCLBUTTONDOWN, HTCAPTION, label);  // "Stop Sharing": notifies
+        unhookWindow_(main);
+        ASSERT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 3) << "cycle " << cycle;
+    }
+    EXPECT_EQ(sink_.Count(), 500);
+    EXPECT_EQ(target.Ask(TARGET_POOL_BLOCKS), 1);
+
+    hookWindow_(main, 0, 0, 1);
+    for (int i = 0; i < 70000; ++i)
+        SendMessageW(main, WM_NULL, CAPTION_REDRAW, 0);
+    EXPECT_EQ(target.Ask(TARGET_CREATE_OBJECTS), 1);
+    HDC dc = GetDC(nullptr);  // the screen: repaint the frame and look again
+    ReleaseDC(nullptr, dc);
+    SendMessageW(main, WM_NCPAINT, 1, 0);
+    EXPECT_TRUE(ShowsStopButton(main));
+    unhookWindow_(main);
+    EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 3);
+    EXPECT_TRUE(target.Alive());
+}
+
+// The menu is loaded and destroyed on every call: far more calls than the
+// USER table holds (about 32,000 objects, two per menu) leave it usable.
+TEST(SoakInProcess, FortyThousandMenusLeaveTheUserTableUsable)
+{
+    AttachLinkedLibrary();
+    HWND window = CreateRecordingWindow(L"Menu soak");
+    Subclass(nullptr, window);
+    CaptionGeometry g;
+    ASSERT_TRUE(ComputeCaptionGeometry(window, &g));
+    // A destroyed window keeps its record until a purge: every entry is set,
+    // no place to show the menu is found, and the menu is destroyed.
+    HWND gone = CreateRecordingWindow(L"Gone");
+    Subclass(nullptr, gone);
+    DestroyWindow(gone);
+    for (int i = 0; i < 40000; ++i)
+        DrawMenu(gone, g);
+    HMENU menus[100];
+    for (HMENU& m : menus) {
+        m = CreatePopupMenu();
+        ASSERT_NE(m, nullptr) << "USER table full after menus";
+    }
+    for (HMENU m : menus)
+        DestroyMenu(m);
+    // And opened for real, dismissed at once, a few hundred times.
+    for (int i = 0; i < 300; ++i) {
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
+        DrawMenu(window, g);
+    }
+    ASSERT_NE(CreatePopupMenu(), nullptr);
+    UnSubclass(window, false);
+    DestroyWindow(window);
+}
+
+TEST_F(Soak, HostKilledWhileWindowsAreDecorated)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Soak host killed", L"children"));
+    HWND main = target.Main();
+    ChildProcess host;
+    wchar_t handle[32];
+    wsprintfW(handle, L"0x%lx", (unsigned long)(UINT_PTR)main);
+    ASSERT_TRUE(host.Start(L"\"" + ModuleFolder() + L"..\\vorlinthost.exe\" --seconds 120 --window " +
+                           handle));
+    for (int i = 0; i < 100 && !Ours(main); ++i)
+        PumpMessages(50);
+    ASSERT_TRUE(Ours(main));
+    HWND hostWindow = block_->mainWindow;
+    EXPECT_NE(hostWindow, sink_.Window());
+    host.Kill();
+    EXPECT_FALSE(IsWindow(hostWindow));
+    EXPECT_TRUE(target.Alive());
+    DWORD start = GetTickCount();
+    SendMessageW(main, WM_NCLBUTTONDOWN, HTCAPTION, LabelPoint(main));
+    EXPECT_LT(GetTickCount() - start, 3500u);  // within the notification bound
+    EXPECT_TRUE(Ours(main));
+    EXPECT_EQ(target.Ask(TARGET_COUNT, WM_USER + 7), 0);
+    EXPECT_TRUE(target.Alive());
+    unhookWindow_(main);
+}
+
+TEST_F(Soak, TargetKilledWhileTheHostWaitsForIt)
+{
+    for (int phase = 0; phase < 2; ++phase) {
+        TargetProcess target;
+        ASSERT_TRUE(target.Start(L"Soak killed target"));
+        HWND main = target.Main();
+        if (phase == 1)
+            hookWindow_(main, 0, 0, 1);
+        target.Post(TARGET_HANG, 60000);
+        Sleep(100);
+        struct Killer {
+            static DWORD WINAPI Run(LPVOID p)
+            {
+                Sleep(1000);
+                ((TargetProcess*)p)->Kill();
+                return 0;
+            }
+        };
+        HANDLE killer = CreateThread(nullptr, 0, Killer::Run, &target, 0, nullptr);
+        DWORD start = GetTickCount();
+        if (phase == 0)
+            hookWindow_(main, 0, 0, 1);
+        else
+            unhookWindow_(main);
+        EXPECT_LT(GetTickCount() - start, 12000u) << phase;
+        WaitForSingleObject(killer, 10000);
+        CloseHandle(killer);
+    }
+}
+
+TEST_F(Soak, UnloadedFromATargetWithWindowsOfTwoThreadsDecorated)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Soak unload", L"children"));
+    HWND main = target.Main();
+    HWND second = (HWND)target.Ask(TARGET_THREAD_WINDOW);
+    ASSERT_NE(second, nullptr);
+    hookWindow_(main, 0, 0, 1);
+    hookWindow_(second, 0, 0, 1);
+    ASSERT_TRUE(Ours(main) && Ours(second) && Ours(target.Child()));
+    EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 0);
+    // Freed until unmapped. (The hooks stay on both threads; Wine maps the
+    // library again for the next hooked message, with a fresh state.)
+    EXPECT_GT(target.Ask(TARGET_FREE_LIBRARY), 0);
+    EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 7);
+    target.Ask(TARGET_CLEAR);
+    SendMessageW(main, WM_USER + 7, 0, 0);
+    EXPECT_EQ(target.Ask(TARGET_COUNT, WM_USER + 7), 1);
+    EXPECT_TRUE(target.Alive());
+}
+
+TEST_F(Soak, BadInputSweptInAProcessOfItsOwn)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Soak sweep", L"children"));
+    HWND main = target.Main();
+    hookWindow_(main, 0, 0, 1);
+    ChildProcess sweep;
+    ASSERT_TRUE(sweep.Start(PeerCommand(L"sweep " + std::to_wstring((UINT_PTR)main))));
+    EXPECT_EQ(sweep.Wait(100000), 0);  // a crash shows as another exit code
+    setMain_(sink_.Window());
+    EXPECT_TRUE(target.Alive());
+    EXPECT_TRUE(Ours(main));
+    EXPECT_TRUE(Ours(target.Child()));
+    EXPECT_EQ(block_->shareState, 1);
+    unhookWindow_(main);
+}
+
+TEST_F(Soak, ANonexistentWindowInstallsNoGlobalHook)
+{
+    HWND dead = CreateRecordingWindow(L"Dead before hooking");
+    DestroyWindow(dead);
+    EXPECT_EQ(hookWindow_(dead, 1, 0, 1), 0);
+    EXPECT_EQ(hookWindow_(nullptr, 1, 0, 1), 0);
+    TargetProcess bystander;
+    ASSERT_TRUE(bystander.Start(L"Soak bystander"));
+    bystander.Ask(TARGET_NEW_WINDOW);
+    SendMessageW(bystander.Main(), WM_CANCELMODE, 0, 0);
+    EXPECT_EQ(bystander.Ask(TARGET_MODULE_LOADED), 0);
+    EXPECT_FALSE(Ours(bystander.Main()));
+}
+
+}  // namespace
