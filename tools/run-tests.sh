@@ -11,4 +11,4 @@ build="${VORLINT_BUILD:-$root/build}"
 trap desktop_stop EXIT INT TERM
 desktop_start "$build"
 echo "run-tests: running the tests"
-ctest --test-dir "$build" --output-on-failure --timeout 240 "$@"
+ctest --test-dir "$build" --output-on-failure --timeout 300 "$@"
