@@ -3,81 +3,16 @@
 
 #include <string>
 
-#include "vorlinthook.h"
-#include "button/geometry.h"
 #include "button/menu.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
-#include "shared_block.h"
-#include "sink_client.h"
+#include "host_fixture.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
-#include "target_client.h"
-#include "test_support.h"
 
 namespace {
 
-class Soak : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        module_ = LoadLibraryW(LibraryPath().c_str());
-        ASSERT_NE(module_, nullptr);
-        block_ = SharedBlockOf(module_);
-        setMain_ = (TalmorSetMainWindowFn)(void*)GetProcAddress(module_, "TalmorSetMainWindow");
-        setShare_ = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-            module_, "TalmorSetGlobalScreenShareState");
-        hookWindow_ = (TalmorSetHookWindowFn)(void*)GetProcAddress(module_, "TalmorSetHookWindow");
-        unhookWindow_ = (TalmorUnHookWindowFn)(void*)GetProcAddress(module_, "TalmorUnHookWindow");
-        ASSERT_TRUE(block_ && setMain_ && setShare_ && hookWindow_ && unhookWindow_);
-        ASSERT_TRUE(sink_.Start());
-        setMain_(sink_.Window());
-        setShare_(1);
-    }
-    void TearDown() override
-    {
-        setMain_(nullptr);
-        sink_.Kill();
-        FreeLibrary(module_);
-    }
-    static bool Ours(HWND window)
-    {
-        DWORD_PTR answer = 0;
-        return SendMessageTimeoutW(window, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 5000,
-                                   &answer) && answer == 1;
-    }
-    static POINT ArrowFacePixel(HWND window)
-    {
-        CaptionGeometry g;
-        ComputeCaptionGeometry(window, &g);
-        ButtonLayout layout = {90, 18, 2};
-        return POINT{g.WindowOrigin.x + g.captionRect.left + g.captionWidth - 2 - 19 + 14,
-                     g.WindowOrigin.y + ButtonPosY(g, layout) + 5};
-    }
-    static LPARAM LabelPoint(HWND window)
-    {
-        POINT p = ArrowFacePixel(window);
-        return MAKELPARAM(p.x - 20, p.y);
-    }
-    static bool ShowsStopButton(HWND window)
-    {
-        for (int i = 0; i < 40; ++i) {
-            POINT p = ArrowFacePixel(window);
-            if (Rgb(ScreenPixel(p.x, p.y)) == 0xF25B4D)
-                return true;
-            PumpMessages(50);
-        }
-        return false;
-    }
-
-    HMODULE module_ = nullptr;
-    volatile SharedBlockView* block_ = nullptr;
-    TalmorSetMainWindowFn setMain_ = nullptr;
-    TalmorSetGlobalScreenShareStateFn setShare_ = nullptr;
-    TalmorSetHookWindowFn hookWindow_ = nullptr;
-    TalmorUnHookWindowFn unhookWindow_ = nullptr;
-    SinkProcess sink_;
-};
+class Soak : public HostFixture {};
 
 // 500 cycles of decorate, click, release, then more paints than the target's
 // GDI table holds: the target answers throughout, gets its procedures back,

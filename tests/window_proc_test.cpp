@@ -50,7 +50,8 @@ TEST_F(Decorated, RoutingTable)
         LRESULT result = SendMessageW(window_, r.message, r.wParam, r.lParam);
         const LoggedMessage* seen = LastLogged(window_, r.message);
         ASSERT_NE(seen, nullptr) << r.name << " did not reach the original procedure";
-        EXPECT_EQ(seen->wParam, r.message == WM_NCPAINT ? seen->wParam : r.wParam) << r.name;
+        if (r.message != WM_NCPAINT)  // that one gets a region in place of wParam
+            EXPECT_EQ(seen->wParam, r.wParam) << r.name;
         EXPECT_EQ(result, seen->answer) << r.name;
         EXPECT_EQ(Painted(), r.paints) << r.name;
     }
