@@ -46,7 +46,10 @@ static void TraceLoadFailure()
     wchar_t* text = nullptr;
     FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, error,
                    0x400, (LPWSTR)&text, 0, nullptr);
-    Trace(" loadImage failed with error %d: %s", error, text);
+    char narrow[256] = {};  // the trace sink takes narrow text
+    if (text)
+        WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof(narrow) - 1, nullptr, nullptr);
+    Trace(" loadImage failed with error %d: %s", error, narrow);
     if (text)
         LocalFree(text);
 }
