@@ -189,3 +189,50 @@ TEST_F(Soak, ANonexistentWindowInstallsNoGlobalHook)
 }
 
 }  // namespace
+
+namespace {
+
+// The host program acts only on what the library sends: one of the seven codes,
+// about a window it decorated (null for NOTIFY_STOP_SHARING), without payload.
+TEST_F(Soak, HostProgramIgnoresForgedNotifications)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Soak forged"));
+    HWND main = target.Main();
+    ChildProcess host;
+    wchar_t handle[32];
+    wsprintfW(handle, L"0x%lx", (unsigned long)(UINT_PTR)main);
+    ASSERT_TRUE(host.Start(L"\"" + ModuleFolder() + L"..\\vorlinthost.exe\" --seconds 6 --window " +
+                               handle, true));
+    for (int i = 0; i < 100 && !Ours(main); ++i)
+        PumpMessages(50);
+    ASSERT_TRUE(Ours(main));
+    HWND hostWindow = block_->mainWindow;
+    char payload[4] = "abc";
+    struct Forged {
+        ULONG_PTR code;
+        HWND window;
+        DWORD size;
+    } forged[] = {{99, main, 0}, {0, main, 0}, {NOTIFY_HELP, GetDesktopWindow(), 0},
+                  {NOTIFY_STOP_SHARING, main, 0}, {NOTIFY_PAUSE, main, 3}};
+    for (const Forged& f : forged) {
+        COPYDATASTRUCT data = {f.code, f.size, f.size ? payload : nullptr};
+        SendMessageW(hostWindow, WM_COPYDATA, (WPARAM)f.window, (LPARAM)&data);
+    }
+    COPYDATASTRUCT genuine = {NOTIFY_PAUSE, 0, nullptr};
+    SendMessageW(hostWindow, WM_COPYDATA, (WPARAM)main, (LPARAM)&genuine);
+    EXPECT_EQ(block_->shareState, 2);  // answered like a host: paused
+    EXPECT_EQ(host.Wait(30000), 0);
+    const std::string out = host.Output();
+    size_t ignored = 0;
+    for (size_t at = out.find("ignored"); at != std::string::npos; at = out.find("ignored", at + 1))
+        ++ignored;
+    EXPECT_EQ(ignored, 5u) << out;
+    EXPECT_NE(out.find("NOTIFY_PAUSE window="), std::string::npos) << out;
+    EXPECT_NE(out.find("share state 2"), std::string::npos) << out;
+    EXPECT_NE(out.find("released"), std::string::npos) << out;
+    EXPECT_FALSE(Ours(main));
+    setShare_(1);
+}
+
+}  // namespace
