@@ -32,14 +32,33 @@ static bool FindButton(HWND window, POINT* topRight)
     return found;
 }
 
-static void Click(int x, int y)
+static bool PointerAt(int x, int y)
 {
-    SetCursorPos(x, y);
-    Sleep(100);
     POINT at;
     GetCursorPos(&at);
-    if (at.x != x || at.y != y)
-        fprintf(stderr, "demo_user: pointer at %ld,%ld instead of %d,%d\n", at.x, at.y, x, y);
+    return at.x == x && at.y == y;
+}
+
+// Moves the pointer and waits until it stays there: a motion the X server
+// reports late for an earlier move can put it back.
+static bool MovePointer(int x, int y)
+{
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        SetCursorPos(x, y);
+        Sleep(100);
+        if (PointerAt(x, y)) {
+            Sleep(150);
+            if (PointerAt(x, y))
+                return true;
+        }
+    }
+    return false;
+}
+
+static void Click(int x, int y)
+{
+    if (!MovePointer(x, y))
+        fprintf(stderr, "demo_user: the pointer did not stay at %d,%d\n", x, y);
     INPUT input[2] = {};
     input[0].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
