@@ -33,14 +33,14 @@ TEST(Geometry, ReservedRightWidthByStyles)
         {"thick frame", WS_THICKFRAME | WS_SYSMENU, 0, 4 + 2 + b},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReservedRightWidthFrom(c.style, c.exStyle, kFirstMetrics), c.expected) << c.name;
+        EXPECT_EQ(ReservedRightWidth(c.style, c.exStyle, kFirstMetrics), c.expected) << c.name;
 }
 
 TEST(Geometry, FirstWorkedExample)
 {
     CaptionGeometry g;
     CaptionGeometryFrom({100, 50, 900, 650}, kFull, 0, kFirstMetrics, &g);
-    EXPECT_EQ(ReservedRightWidthFrom(kFull, 0, kFirstMetrics), 58);
+    EXPECT_EQ(ReservedRightWidth(kFull, 0, kFirstMetrics), 58);
     EXPECT_EQ(g.captionWidth, 738);
     EXPECT_EQ(g.captionHeight, 18);
     EXPECT_EQ(g.WindowOrigin.x, 100);

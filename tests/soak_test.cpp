@@ -37,9 +37,7 @@ TEST_F(Soak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
     for (int i = 0; i < 70000; ++i)
         SendMessageW(main, WM_NULL, CAPTION_REDRAW, 0);
     EXPECT_EQ(target.Ask(TARGET_CREATE_OBJECTS), 1);
-    HDC dc = GetDC(nullptr);  // the screen: repaint the frame and look again
-    ReleaseDC(nullptr, dc);
-    SendMessageW(main, WM_NCPAINT, 1, 0);
+    SendMessageW(main, WM_NCPAINT, 1, 0);  // a frame paint, then the pixels on the screen
     EXPECT_TRUE(ShowsStopButton(main));
     unhookWindow_(main);
     EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 3);
@@ -101,7 +99,9 @@ TEST_F(Soak, HostKilledWhileWindowsAreDecorated)
     SendMessageW(main, WM_NCLBUTTONDOWN, HTCAPTION, LabelPoint(main));
     EXPECT_LT(GetTickCount() - start, 3500u);  // within the notification bound
     EXPECT_TRUE(Ours(main));
-    EXPECT_EQ(target.Ask(TARGET_COUNT, WM_USER + 7), 0);
+    target.Ask(TARGET_CLEAR);
+    SendMessageW(main, WM_USER + 7, 0, 0);  // still answering, through our procedure
+    EXPECT_EQ(target.Ask(TARGET_COUNT, WM_USER + 7), 1);
     EXPECT_TRUE(target.Alive());
     unhookWindow_(main);
 }

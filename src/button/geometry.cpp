@@ -32,7 +32,7 @@ static bool HasMinOrMaxBox(DWORD style)
     return (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
 }
 
-LONG ReservedRightWidthFrom(DWORD style, DWORD exStyle, const CaptionMetrics& metrics)
+LONG ReservedRightWidth(DWORD style, DWORD exStyle, const CaptionMetrics& metrics)
 {
     const LONG b = metrics.cxSize;
     LONG r = (style & WS_THICKFRAME) ? metrics.cxFrame : metrics.cxDlgFrame;
@@ -55,19 +55,12 @@ void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
     geometry->WindowOrigin.x = windowRect.left;
     geometry->WindowOrigin.y = windowRect.top;
     geometry->captionWidth = (windowRect.right - windowRect.left) - fx -
-                             ReservedRightWidthFrom(style, exStyle, metrics);
+                             ReservedRightWidth(style, exStyle, metrics);
     geometry->captionHeight = metrics.cyCaption - 1;
     geometry->captionRect.left = fx;
     geometry->captionRect.top = fy;
     geometry->captionRect.right = fx + geometry->captionWidth;
     geometry->captionRect.bottom = fy + geometry->captionHeight;
-}
-
-LONG ReservedRightWidth(DWORD style, HWND window)
-{
-    // The extended style only matters without a minimize or maximize box.
-    DWORD exStyle = HasMinOrMaxBox(style) ? 0 : (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
-    return ReservedRightWidthFrom(style, exStyle, ReadCaptionMetrics());
 }
 
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
@@ -76,6 +69,7 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
     if (!GetWindowRect(window, &windowRect))
         return false;
     DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
+    // The extended style is read only where it can matter.
     DWORD exStyle = HasMinOrMaxBox(style) ? 0 : (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
     CaptionGeometryFrom(windowRect, style, exStyle, ReadCaptionMetrics(), geometry);
     return true;

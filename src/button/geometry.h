@@ -33,11 +33,11 @@ struct ButtonLayout {
 CaptionMetrics ReadCaptionMetrics();
 ButtonLayout CurrentButtonLayout();  // buttonWidth, buttonHeight, buttonMargin
 
-LONG ReservedRightWidthFrom(DWORD style, DWORD exStyle, const CaptionMetrics& metrics);
+// exStyle only matters without a minimize or maximize box.
+LONG ReservedRightWidth(DWORD style, DWORD exStyle, const CaptionMetrics& metrics);
 void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
                          const CaptionMetrics& metrics, CaptionGeometry* geometry);
 
-LONG ReservedRightWidth(DWORD style, HWND window);
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry);
 
 LONG ButtonPosX(const CaptionGeometry& geometry, const ButtonLayout& layout);
