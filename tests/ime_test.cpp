@@ -4,6 +4,7 @@
 #include <imm.h>
 
 #include "vorlinthook.h"
+#include "core/lifecycle.h"
 #include "core/process_state.h"
 #include "ime/ime_hook.h"
 #include "test_support.h"
@@ -79,7 +80,7 @@ TEST_F(ImeOff, ClosesTheImeSavesTheFirstStatusAndGivesItBackAtUnload)
     EXPECT_EQ(processState.imeWindow, second_);
 
     // Unload: the first window's status goes to the last window closed.
-    RestoreImeAtUnload();
+    DetachStep();
     EXPECT_TRUE(IsOpen(second_));
     EXPECT_FALSE(IsOpen(first_));
     EXPECT_EQ(processState.imeModule, nullptr);
