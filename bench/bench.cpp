@@ -307,8 +307,10 @@ void NotificationLatency(int samples)
         LARGE_INTEGER start;
         QueryPerformanceCounter(&start);
         SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, point);
-        DWORD arrival = (DWORD)SendMessageW(sink, SINK_LAST_ARRIVAL, 0, 0);
-        DWORD ticks = arrival - (DWORD)start.QuadPart;
+        DWORD_PTR arrival = 0;
+        if (!SendMessageTimeoutW(sink, SINK_LAST_ARRIVAL, 0, 0, SMTO_ABORTIFHUNG, 5000, &arrival))
+            break;
+        DWORD ticks = (DWORD)arrival - (DWORD)start.QuadPart;
         latency.push_back(ticks * 1e6 / (double)frequency.QuadPart);
     }
     sharedSettings.mainWindow = nullptr;

@@ -3,9 +3,6 @@
 #   tools/bench.sh [trials]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${VORLINT_BUILD:-$root/build}"
-"$root/tools/build.sh" "$build"
-. "$root/tools/desktop.sh"
-trap desktop_stop EXIT INT TERM
-desktop_start "$build"
-wine "$build/bench/bench.exe" "$@" </dev/null
+export VORLINT_BUILD="${VORLINT_BUILD:-$root/build}"
+"$root/tools/build.sh" "$VORLINT_BUILD"
+exec "$root/tools/with-desktop.sh" wine "$VORLINT_BUILD/bench/bench.exe" "$@" </dev/null

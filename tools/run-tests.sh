@@ -3,12 +3,8 @@
 # Wine desktop, runs every test under CTest, and ends what it started.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="${VORLINT_BUILD:-$root/build}"
-
-"$root/tools/build.sh" "$build"
-
-. "$root/tools/desktop.sh"
-trap desktop_stop EXIT INT TERM
-desktop_start "$build"
+export VORLINT_BUILD="${VORLINT_BUILD:-$root/build}"
+"$root/tools/build.sh" "$VORLINT_BUILD"
 echo "run-tests: running the tests"
-ctest --test-dir "$build" --output-on-failure --timeout 300 "$@"
+exec "$root/tools/with-desktop.sh" ctest --test-dir "$VORLINT_BUILD" --output-on-failure \
+    --timeout 300 "$@"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one command inside the headless Wine desktop of a build folder:
-#   tools/with-desktop.sh wine build/host/vorlinthost.exe --help
+#   tools/with-desktop.sh wine build/vorlinthost.exe --window 0x10058
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/tools/desktop.sh"

@@ -39,9 +39,9 @@ BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
 // sent anything: that thread would need the loader lock, which this step holds,
 // to call our hook after its procedure, so the query could only time out and
 // leave the window with a procedure that is about to be unmapped.
-static bool StillOurs(const subclassData& record)
+static bool StillOurs(const subclassData& record, bool sameThread)
 {
-    if (GetWindowThreadProcessId(record.window, nullptr) != GetCurrentThreadId())
+    if (!sameThread)
         return RunsOurProcedure(record);
     return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
 }
@@ -51,13 +51,15 @@ static void RestoreRecordedWindows()
 {
     for (subclassData* record = processState.activeList; record; record = record->next) {
         HWND window = record->window;
-        if (window == nullptr || !IsWindow(window) || record->setProc == nullptr ||
-            !StillOurs(*record))
+        if (window == nullptr || !IsWindow(window) || record->setProc == nullptr)
+            continue;
+        const bool sameThread = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+        if (!StillOurs(*record, sameThread))
             continue;
         Trace("Resetting the proc back for %x", window);
-        record->setProc(window, GWL_WNDPROC, (LONG)record->originalProc);
+        RestoreOriginalProc(*record);
         Trace("Going to repaint %x", window);
-        if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+        if (sameThread)
             NcPaintNow(window);
         else  // the same frame repaint, without waiting for that thread
             RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);

@@ -67,7 +67,8 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         Trace("Getting a subclass window message for hwnd: %x even though we should be "
               "unsubclassed. Unsubclass and return",
               window);
-        ReleaseWithoutQuery(*record);
+        // Not UnSubclass: its query would run this procedure again.
+        ReleaseRecord(*record, false);
         return 0;
     }
     if (message == sharedSettings.captionMessage) {

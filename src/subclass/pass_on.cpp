@@ -1,7 +1,5 @@
 #include "subclass/window_proc.h"
 
-#include "core/paint_now.h"
-
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return record.callProc(record.originalProc, record.window, message, wParam, lParam);
@@ -12,18 +10,6 @@ LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPA
     if (record.originalProc == nullptr || record.window == nullptr || !IsWindow(record.window))
         return 0;
     return PassOn(record, message, wParam, lParam);
-}
-
-void RestoreOriginalProc(const subclassData& record)
-{
-    record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
-}
-
-void ReleaseWithoutQuery(subclassData& record)
-{
-    record.state = 1;
-    RestoreOriginalProc(record);
-    NcPaintNow(record.window);
 }
 
 bool RunsOurProcedure(const subclassData& record)

@@ -130,12 +130,22 @@ void UnSubclass(HWND window, bool redraw)
     if (record == nullptr)
         return;
     Trace("Found subclass data.. setting the windowproc back");
-    record->state = 1;
-    record->setProc(window, GWL_WNDPROC, (LONG)record->originalProc);
+    ReleaseRecord(*record, redraw);
+}
+
+void RestoreOriginalProc(const subclassData& record)
+{
+    record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
+}
+
+void ReleaseRecord(subclassData& record, bool redraw)
+{
+    record.state = 1;
+    RestoreOriginalProc(record);
     if (redraw)
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE);
+        RedrawWindow(record.window, nullptr, nullptr, RDW_INVALIDATE);
     else
-        NcPaintNow(window);
+        NcPaintNow(record.window);
 }
 
 BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM)

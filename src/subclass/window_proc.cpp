@@ -211,7 +211,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         Trace("Getting a subclass window message fow hwnd: %x even though we should be "
               "unsubclassed. Unsubclass and return",
               window);
-        ReleaseWithoutQuery(*record);
+        // Not UnSubclass: its query would run this procedure again.
+        ReleaseRecord(*record, false);
         TalmorUnHook(window);
         return 0;
     }

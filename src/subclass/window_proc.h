@@ -9,10 +9,6 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
 // Shared by both procedures.
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam);
-void RestoreOriginalProc(const subclassData& record);
-// Release at share state 0, as UnSubclass does but without asking the window
-// CAPTION_QUERY: from inside its own procedure that would run the procedure again.
-void ReleaseWithoutQuery(subclassData& record);
 // Whether the window's current procedure is one of ours, read without a message.
 bool RunsOurProcedure(const subclassData& record);
 
