@@ -110,8 +110,8 @@ protected:
 
 TEST_F(Painting, FirstPaintMeasuresTheLongerLabelAndLoadsOnce)
 {
-    EXPECT_EQ(processState.buttonWidth, 90);
-    for (HBITMAP b : processState.buttonBitmaps)
+    EXPECT_EQ(processState.button.buttonWidth, 90);
+    for (HBITMAP b : processState.button.buttonBitmaps)
         EXPECT_EQ(b, nullptr);
     DrawButton(window_, Geometry());
     HDC dc = GetWindowDC(window_);
@@ -122,15 +122,15 @@ TEST_F(Painting, FirstPaintMeasuresTheLongerLabelAndLoadsOnce)
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(window_, dc);
-    EXPECT_EQ(processState.buttonWidth, start.cx + 24);
+    EXPECT_EQ(processState.button.buttonWidth, start.cx + 24);
     HBITMAP first[BUTTON_BITMAP_COUNT];
-    memcpy(first, processState.buttonBitmaps, sizeof(first));
+    memcpy(first, processState.button.buttonBitmaps, sizeof(first));
     for (HBITMAP b : first)
         EXPECT_NE(b, nullptr);
-    processState.buttonWidth = 123;
+    processState.button.buttonWidth = 123;
     DrawButton(window_, Geometry());
-    EXPECT_EQ(processState.buttonWidth, 123);  // nothing measured again
-    EXPECT_EQ(memcmp(first, processState.buttonBitmaps, sizeof(first)), 0);
+    EXPECT_EQ(processState.button.buttonWidth, 123);  // nothing measured again
+    EXPECT_EQ(memcmp(first, processState.button.buttonBitmaps, sizeof(first)), 0);
 }
 
 TEST_F(Painting, StateOnePaintsTheStopSetAndStateZeroTheStartSet)

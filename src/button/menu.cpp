@@ -18,7 +18,7 @@ static void ApplyEntry(HMENU popup, UINT command, EntrySetting setting)
 {
     wchar_t text[TEXT_BUFFER_CHARS] = {};
     if (setting.textId)
-        LoadStringW(processState.moduleInstance, setting.textId, text, TEXT_BUFFER_CHARS);
+        LoadStringW(processState.module.moduleInstance, setting.textId, text, TEXT_BUFFER_CHARS);
     MENUITEMINFOW item = {};
     item.cbSize = MENU_ITEM_INFO_SIZE;
     item.fMask = MIIM_STATE | MIIM_TYPE | MIIM_DATA;
@@ -51,7 +51,7 @@ static EntrySetting PauseEntry(const subclassData& record)
 void DrawMenu(HWND window, const CaptionGeometry& geometry)
 {
     Trace("Draw Menu");
-    HMENU menu = LoadMenuW(processState.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
+    HMENU menu = LoadMenuW(processState.module.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
     HMENU popup = GetSubMenu(menu, 0);
     subclassData* record = FindSubclassData(window);
     if (record == nullptr) {

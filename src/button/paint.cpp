@@ -58,27 +58,27 @@ static void TraceLoadFailure()
 static void FillBitmapCache(HDC windowDc)
 {
     for (int slot = 0; slot < BUTTON_BITMAP_COUNT; ++slot) {
-        if (processState.buttonBitmaps[slot])
-            DeleteObject(processState.buttonBitmaps[slot]);
-        processState.buttonBitmaps[slot] = (HBITMAP)LoadImageW(
-            processState.moduleInstance, MAKEINTRESOURCEW(bitmapIds[slot]), IMAGE_BITMAP, 0, 0,
+        if (processState.button.buttonBitmaps[slot])
+            DeleteObject(processState.button.buttonBitmaps[slot]);
+        processState.button.buttonBitmaps[slot] = (HBITMAP)LoadImageW(
+            processState.module.moduleInstance, MAKEINTRESOURCEW(bitmapIds[slot]), IMAGE_BITMAP, 0, 0,
             LR_DEFAULTCOLOR);
     }
     Trace("BITMAPS were NULL");
-    if (processState.buttonBitmaps[SLOT_START_FILL] == nullptr)
+    if (processState.button.buttonBitmaps[SLOT_START_FILL] == nullptr)
         TraceLoadFailure();
 
     wchar_t startLabel[TEXT_BUFFER_CHARS] = {};
     wchar_t stopLabel[TEXT_BUFFER_CHARS] = {};
-    LoadStringW(processState.moduleInstance, IDS_START_SHARING, startLabel, TEXT_BUFFER_CHARS);
-    LoadStringW(processState.moduleInstance, IDS_STOP_SHARING, stopLabel, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_START_SHARING, startLabel, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_STOP_SHARING, stopLabel, TEXT_BUFFER_CHARS);
 
     HFONT font = CreateLabelFont();
     HGDIOBJ previousFont = SelectObject(windowDc, font);
     const wchar_t* measured = lstrlenW(startLabel) > lstrlenW(stopLabel) ? startLabel : stopLabel;
     SIZE extent;
     if (GetTextExtentPointW(windowDc, measured, lstrlenW(measured), &extent))
-        processState.buttonWidth = extent.cx + 24;
+        processState.button.buttonWidth = extent.cx + 24;
     SelectObject(windowDc, previousFont);
     if (font)
         DeleteObject(font);
@@ -86,7 +86,7 @@ static void FillBitmapCache(HDC windowDc)
 
 static bool CacheComplete()
 {
-    for (HBITMAP bitmap : processState.buttonBitmaps)
+    for (HBITMAP bitmap : processState.button.buttonBitmaps)
         if (bitmap == nullptr)
             return false;
     return true;
@@ -117,16 +117,16 @@ void DrawButton(HWND window, const CaptionGeometry& g)
 
     subclassData* record = FindSubclassData(window);
     const bool shared = record && record->state == 1;
-    HBITMAP fill = processState.buttonBitmaps[shared ? SLOT_STOP_FILL : SLOT_START_FILL];
-    HBITMAP leftCap = processState.buttonBitmaps[shared ? SLOT_STOP_LEFT : SLOT_START_LEFT];
-    HBITMAP arrow = processState.buttonBitmaps[shared ? SLOT_STOP_ARROW : SLOT_START_ARROW];
+    HBITMAP fill = processState.button.buttonBitmaps[shared ? SLOT_STOP_FILL : SLOT_START_FILL];
+    HBITMAP leftCap = processState.button.buttonBitmaps[shared ? SLOT_STOP_LEFT : SLOT_START_LEFT];
+    HBITMAP arrow = processState.button.buttonBitmaps[shared ? SLOT_STOP_ARROW : SLOT_START_ARROW];
     if (record == nullptr || !fill || !leftCap || !arrow) {
         Trace("ICONS ARE NULL");
         DeleteDC(memoryDc);
         ReleaseDC(window, windowDc);
         return;
     }
-    LoadStringW(processState.moduleInstance, shared ? IDS_STOP_SHARING : IDS_START_SHARING,
+    LoadStringW(processState.module.moduleInstance, shared ? IDS_STOP_SHARING : IDS_START_SHARING,
                 label, TEXT_BUFFER_CHARS);
 
     const ButtonLayout layout = CurrentButtonLayout();
@@ -167,7 +167,7 @@ void DrawButton(HWND window, const CaptionGeometry& g)
 
 void DeleteButtonBitmaps()
 {
-    for (HBITMAP& bitmap : processState.buttonBitmaps) {
+    for (HBITMAP& bitmap : processState.button.buttonBitmaps) {
         if (bitmap)
             DeleteObject(bitmap);
         bitmap = nullptr;

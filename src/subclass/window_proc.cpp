@@ -9,6 +9,7 @@
 #include "core/paint_now.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/caption_hook.h"
 #include "subclass/registry.h"
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;
@@ -213,7 +214,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
               window);
         // Not UnSubclass: its query would run this procedure again.
         ReleaseRecord(*record, false);
-        TalmorUnHook(window);
+        RemoveCaptionHook(window, record);
         return 0;
     }
     if (message == sharedSettings.captionMessage)
