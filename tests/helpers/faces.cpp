@@ -158,8 +158,8 @@ int wmain(int argc, wchar_t** argv)
 
     int result = 0;
     wchar_t start[TEXT_BUFFER_CHARS] = {}, stop[TEXT_BUFFER_CHARS] = {};
-    LoadStringW(processState.moduleInstance, IDS_START_SHARING, start, TEXT_BUFFER_CHARS);
-    LoadStringW(processState.moduleInstance, IDS_STOP_SHARING, stop, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_START_SHARING, start, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_STOP_SHARING, stop, TEXT_BUFFER_CHARS);
     if (wcscmp(start, expected->strings[5]) != 0 || wcscmp(stop, expected->strings[4]) != 0) {
         printf("labels are not those of %u: is LC_ALL that language's?\n", (unsigned)langId);
         result = 1;
