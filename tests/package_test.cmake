@@ -60,8 +60,8 @@ if(NOT packaged STREQUAL header)
     message(FATAL_ERROR "the packaged header is not include/vorlinthook.h")
 endif()
 
-# Version resources, read by the system's version functions.
-set(FILES "${root}/bin/vorlinthook.dll;${root}/bin/vorlinthost.exe")
+# Version resources of every binary in bin/, read by the system's version functions.
+file(GLOB FILES "${root}/bin/*.dll" "${root}/bin/*.exe")
 include("${CMAKE_CURRENT_LIST_DIR}/check_versions.cmake")
 
 # The package version file: this version, and any older one of the same major.
