@@ -11,7 +11,9 @@ enum ButtonBitmapSlot {
     BUTTON_BITMAP_COUNT
 };
 
+// Sizes at BASE_DPI (100 %); a window of another DPI gets them scaled.
 enum {
+    BASE_DPI = 96,
     INITIAL_BUTTON_WIDTH = 90,
     BUTTON_HEIGHT = 18,
 };
@@ -35,6 +37,7 @@ struct ModuleState {
 // The caption button's part: its size and the bitmap cache.
 struct ButtonState {
     LONG buttonWidth = INITIAL_BUTTON_WIDTH;          // set once the label is measured
+    UINT measuredDpi = BASE_DPI;                      // the DPI buttonWidth was measured at
     LONG buttonHeight = BUTTON_HEIGHT;                // the bitmaps' height; never changes
     HBITMAP buttonBitmaps[BUTTON_BITMAP_COUNT] = {};  // loaded at the first paint
 };
