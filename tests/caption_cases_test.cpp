@@ -139,6 +139,19 @@ protected:
         EXPECT_NE(At(r.right, midY), border) << what << ": right of it";
     }
 
+    // The zones end where the paint ends, on both sides: the arrow zone at
+    // the arrow end, the button zone at the other.
+    void ExpectZonesEndWithThePaint()
+    {
+        const RECT r = Visible();
+        const int midY = (r.top + r.bottom) / 2;
+        auto zone = [&](int x) { return ZoneAtPoint(geometry_, layout_, MAKELPARAM(x, midY)); };
+        EXPECT_EQ(zone(geometry_.mirrored ? r.left : r.right - 1), ZONE_ARROW);
+        EXPECT_EQ(zone(geometry_.mirrored ? r.right - 1 : r.left), ZONE_BUTTON);
+        EXPECT_EQ(zone(r.left - 1), ZONE_NONE);
+        EXPECT_EQ(zone(r.right), ZONE_NONE);
+    }
+
     // No pixel of the caption row in the start face's border colour.
     void ExpectNoFaceInCaption()
     {
@@ -240,6 +253,7 @@ TEST_F(CaptionCases, SizesFollowTheDesktopDpi)
     }
     EXPECT_EQ(processState.button.measuredDpi, dpi);
     ExpectFaceExactlyAt(Visible(), kStartBorder, "start face");
+    ExpectZonesEndWithThePaint();
     Screenshot(L"left_to_right");
     ExpectLabelAndArrowWork();
 }
@@ -255,6 +269,7 @@ TEST_F(CaptionCases, MirroredWindowPaintsAndClicksInOnePlace)
     GetWindowRect(window_, &w);
     EXPECT_LT(shown.left - w.left, w.right - shown.right) << "at the left end";
     ExpectFaceExactlyAt(shown, kStartBorder, "mirrored start face");
+    ExpectZonesEndWithThePaint();
     Screenshot(L"mirrored");
 
     // The region handed to the system's painting leaves out where it shows.
@@ -309,6 +324,7 @@ TEST_F(CaptionCases, NarrowCaptionShowsTheButtonOnlyWhereItFits)
     GetWindowRect(window_, &w);
     EXPECT_EQ(Visible().left - w.left, geometry_.iconRight);
     ExpectFaceExactlyAt(Visible(), kStartBorder, "just fitting");
+    ExpectZonesEndWithThePaint();
     Screenshot(L"narrow_fitting");
     ExpectLabelAndArrowWork();
 }
@@ -340,6 +356,7 @@ TEST_F(CaptionCases, ShortCaptionKeepsTheButtonInside)
     EXPECT_EQ(shown.top, w.top + geometry_.captionRect.top);
     EXPECT_EQ(shown.bottom, w.top + geometry_.captionRect.bottom);
     ExpectFaceExactlyAt(shown, kStartBorder, "short caption");
+    ExpectZonesEndWithThePaint();
     Screenshot(L"short_caption");
     // The row under the caption is the client area's, not the button's.
     const POINT below = {LabelPoint().x, shown.bottom + 1};
