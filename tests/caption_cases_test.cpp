@@ -150,6 +150,16 @@ protected:
         EXPECT_EQ(zone(geometry_.mirrored ? r.right - 1 : r.left), ZONE_BUTTON);
         EXPECT_EQ(zone(r.left - 1), ZONE_NONE);
         EXPECT_EQ(zone(r.right), ZONE_NONE);
+        // The arrow end's dividing line, found from the label towards the
+        // arrow, is in the arrow zone, which takes at most the two columns
+        // before it (one at 96 DPI, scaled).
+        const int step = geometry_.mirrored ? -1 : 1;
+        const int row = r.top + 2;
+        int divider = LabelPoint().x;
+        while (divider > r.left && divider < r.right - 1 && At(divider, row) != kStartBorder)
+            divider += step;
+        EXPECT_EQ(zone(divider), ZONE_ARROW) << "divider at " << divider;
+        EXPECT_EQ(zone(divider - 3 * step), ZONE_BUTTON) << "divider at " << divider;
     }
 
     // No pixel of the caption row in the start face's border colour.
@@ -252,6 +262,17 @@ TEST_F(CaptionCases, SizesFollowTheDesktopDpi)
         EXPECT_EQ(layout_.arrowZone, row.arrowZone);
     }
     EXPECT_EQ(processState.button.measuredDpi, dpi);
+    // Measured in the label font at this DPI: 9 pixels at 96, 14 at 144.
+    HDC dc = GetWindowDC(window_);
+    HFONT font = CreateFontW(-((9 * (int)dpi + 48) / 96), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, 0, 0, ANTIALIASED_QUALITY, FIXED_PITCH, L"Verdana");
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE start = {};
+    GetTextExtentPointW(dc, L"Start Sharing", 13, &start);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(window_, dc);
+    EXPECT_EQ(layout_.width, start.cx + (24 * (LONG)dpi + 48) / 96);
     ExpectFaceExactlyAt(Visible(), kStartBorder, "start face");
     ExpectZonesEndWithThePaint();
     Screenshot(L"left_to_right");
