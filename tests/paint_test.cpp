@@ -220,4 +220,59 @@ TEST_F(Painting, ThousandsOfPaintsLeakNothing)
     ExpectFace(kStartFace);
 }
 
+// Two threads painting their first button at the same moment fill the cache
+// once between them: neither paints with a bitmap the other has deleted.
+struct Painter {
+    RECT at;
+    HANDLE go;
+    volatile LONG* ready;
+    bool painted;
+};
+
+DWORD WINAPI PaintWhenTold(LPVOID parameter)
+{
+    Painter* me = (Painter*)parameter;
+    HWND window = CreateRecordingWindow(L"Painter", TEST_CAPTION_STYLE, 0, me->at);
+    FindOrAddSubclassData(window);
+    CaptionGeometry g;
+    ComputeCaptionGeometry(window, &g);
+    InterlockedIncrement(me->ready);
+    WaitForSingleObject(me->go, 10000);
+    DrawButton(window, g);
+    RECT b = GetButtonRect(g, CurrentButtonLayout());
+    me->painted = Rgb(WindowPixel(window, b.left + 40, b.top)) == kStopFace.fillBorder &&
+                  Rgb(WindowPixel(window, b.left + 3, b.top + 5)) == kStopFace.capFace[5];
+    DestroyWindow(window);
+    return 0;
+}
+
+TEST(PaintingThreads, TwoThreadsFillingTheCacheAtOnceBothPaintWithLiveBitmaps)
+{
+    AttachLinkedLibrary();
+    int failures = 0;
+    for (int round = 0; round < 40; ++round) {
+        DeleteButtonBitmaps();
+        volatile LONG ready = 0;
+        HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        Painter painters[2] = {{{100, 100, 700, 400}, go, &ready, false},
+                               {{100, 500, 700, 800}, go, &ready, false}};
+        HANDLE threads[2];
+        for (int i = 0; i < 2; ++i)
+            threads[i] = CreateThread(nullptr, 0, PaintWhenTold, &painters[i], 0, nullptr);
+        for (int i = 0; i < 1000 && ready < 2; ++i)
+            Sleep(5);
+        SetEvent(go);
+        WaitForMultipleObjects(2, threads, TRUE, 20000);
+        for (HANDLE t : threads)
+            CloseHandle(t);
+        CloseHandle(go);
+        for (const Painter& p : painters)
+            if (!p.painted)
+                ++failures;
+        for (HBITMAP b : processState.buttonBitmaps)
+            ASSERT_EQ(GetObjectType(b), (DWORD)OBJ_BITMAP) << "round " << round;
+    }
+    EXPECT_EQ(failures, 0);
+}
+
 }  // namespace
