@@ -174,10 +174,10 @@ void HookCost(int trials)
         UnhookWindowsHookEx(empty);
         HHOOK ours = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc, nullptr,
                                        thread);
-        processState.nextHook = ours;
+        processState.hook.nextHook = ours;
         double st = TimePer(20000, [&] { SendMessageW(window, WM_USER + 1, 0, 0); });
         UnhookWindowsHookEx(ours);
-        processState.nextHook = nullptr;
+        processState.hook.nextHook = nullptr;
         s.push_back(st);
         b.push_back(bt);
         r.push_back(st / bt);
