@@ -221,58 +221,69 @@ TEST_F(Painting, ThousandsOfPaintsLeakNothing)
 }
 
 // Two threads painting their first button at the same moment fill the cache
-// once between them: neither paints with a bitmap the other has deleted.
+// once between them, and neither paints with a bitmap that the other has
+// deleted or holds selected.
 struct Painter {
-    RECT at;
+    HWND window;
     HANDLE go;
     volatile LONG* ready;
-    bool painted;
 };
 
 DWORD WINAPI PaintWhenTold(LPVOID parameter)
 {
     Painter* me = (Painter*)parameter;
-    HWND window = CreateRecordingWindow(L"Painter", TEST_CAPTION_STYLE, 0, me->at);
-    FindOrAddSubclassData(window);
     CaptionGeometry g;
-    ComputeCaptionGeometry(window, &g);
+    ComputeCaptionGeometry(me->window, &g);
     InterlockedIncrement(me->ready);
     WaitForSingleObject(me->go, 10000);
-    DrawButton(window, g);
-    RECT b = GetButtonRect(g, CurrentButtonLayout());
-    me->painted = Rgb(WindowPixel(window, b.left + 40, b.top)) == kStopFace.fillBorder &&
-                  Rgb(WindowPixel(window, b.left + 3, b.top + 5)) == kStopFace.capFace[5];
-    DestroyWindow(window);
+    DrawButton(me->window, g);
     return 0;
 }
 
 TEST(PaintingThreads, TwoThreadsFillingTheCacheAtOnceBothPaintWithLiveBitmaps)
 {
     AttachLinkedLibrary();
+    HWND windows[2] = {CreateRecordingWindow(L"Painter one", TEST_CAPTION_STYLE, 0,
+                                             {100, 100, 700, 400}),
+                       CreateRecordingWindow(L"Painter two", TEST_CAPTION_STYLE, 0,
+                                             {100, 500, 700, 800})};
+    for (HWND w : windows)
+        FindOrAddSubclassData(w);  // a record in state 1, without our procedure
+    PumpMessages(200);
     int failures = 0;
     for (int round = 0; round < 40; ++round) {
         DeleteButtonBitmaps();
         volatile LONG ready = 0;
         HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        Painter painters[2] = {{{100, 100, 700, 400}, go, &ready, false},
-                               {{100, 500, 700, 800}, go, &ready, false}};
+        Painter painters[2] = {{windows[0], go, &ready}, {windows[1], go, &ready}};
         HANDLE threads[2];
         for (int i = 0; i < 2; ++i)
             threads[i] = CreateThread(nullptr, 0, PaintWhenTold, &painters[i], 0, nullptr);
         for (int i = 0; i < 1000 && ready < 2; ++i)
-            Sleep(5);
+            Sleep(1);
         SetEvent(go);
         WaitForMultipleObjects(2, threads, TRUE, 20000);
         for (HANDLE t : threads)
             CloseHandle(t);
         CloseHandle(go);
-        for (const Painter& p : painters)
-            if (!p.painted)
+        for (HWND w : windows) {
+            CaptionGeometry g;
+            ComputeCaptionGeometry(w, &g);
+            RECT b = GetButtonRect(g, CurrentButtonLayout());
+            if (Rgb(WindowPixel(w, b.left + 40, b.top)) != kStopFace.fillBorder ||
+                Rgb(WindowPixel(w, b.left + 3, b.top + 5)) != kStopFace.capFace[5])
                 ++failures;
+            // Blackened for the next round.
+            HDC dc = GetWindowDC(w);
+            FillRect(dc, &b, (HBRUSH)GetStockObject(BLACK_BRUSH));
+            ReleaseDC(w, dc);
+        }
         for (HBITMAP b : processState.button.buttonBitmaps)
             ASSERT_EQ(GetObjectType(b), (DWORD)OBJ_BITMAP) << "round " << round;
     }
     EXPECT_EQ(failures, 0);
+    for (HWND w : windows)
+        DestroyWindow(w);
 }
 
 // The set and label for each record state.
