@@ -14,6 +14,8 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ctest >/dev/null || need+=(cmake)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
+command -v localedef >/dev/null || need+=(libc-bin)
+[ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
 
 if [ ${#need[@]} -eq 0 ]; then
     exit 0
