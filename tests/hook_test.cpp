@@ -89,6 +89,21 @@ TEST_F(CaptionHook, CaptionOnDecoratesAndASecondOneKeepsTheProcedures)
     EXPECT_TRUE(Painted());
 }
 
+// The record that Subclass hands back is where the hook goes, also for a
+// decorated window that now fails the tests and keeps its record untouched.
+TEST_F(CaptionHook, CaptionOnRecordsTheHookInTheRecordSubclassHandsBack)
+{
+    SetWindowTextW(window_, L"#renamed");
+    const HHOOK sent = (HHOOK)0x5151;
+    Command(window_, CAPTION_ON, sent);
+    EXPECT_EQ(FindSubclassData(window_), record_);
+    EXPECT_EQ(record_->hook, sent);
+    EXPECT_EQ(record_->originalProc, RecordingProcW());
+    EXPECT_EQ(processState.hook.nextHook, sent);
+    record_->hook = nullptr;  // not a real hook: nothing to remove later
+    processState.hook.nextHook = hook_;
+}
+
 TEST_F(CaptionHook, PreviousWindowIsRepaintedWhenTheDecoratedWindowChanges)
 {
     HWND other = CreateRecordingWindow(L"Next decorated");
