@@ -167,12 +167,19 @@ protected:
             EXPECT_NE(At(arrowLeft + kTriangleFirstColumn[i] - 1, y), (unsigned)WHITE);
             EXPECT_NE(At(arrowLeft + kTriangleLastColumn[i] + 1, y), (unsigned)WHITE);
         }
-        // The same pixels on the screen, once the window surface is flushed.
-        GdiFlush();
-        PumpMessages(100);
+        // The same pixels on the screen, once the window surface is flushed. The
+        // window has no procedure of ours: should the system repaint its caption
+        // meanwhile, the button is painted again.
         RECT w;
         GetWindowRect(window_, &w);
         const POINT onScreen = {w.left + b.left + CAP_FACE_COLUMN, w.top + b.top + 5};
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            GdiFlush();
+            PumpMessages(100);
+            if (Rgb(ScreenPixel(onScreen.x, onScreen.y)) == face.capFace.rows[5])
+                break;
+            DrawButton(window_, Geometry());
+        }
         EXPECT_EQ(Rgb(ScreenPixel(onScreen.x, onScreen.y)), face.capFace.rows[5])
             << "the screen shows " << WindowAt(onScreen) << " there";
     }
