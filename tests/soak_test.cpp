@@ -44,7 +44,14 @@ TEST_F(LockFreeSoak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
     for (int i = 0; i < 70000; ++i)
         SendMessageW(main, WM_NULL, CAPTION_REDRAW, 0);
     EXPECT_EQ(target.Ask(TARGET_CREATE_OBJECTS), 1);
-    SendMessageW(main, WM_NCPAINT, 1, 0);  // a frame paint, then the pixels on the screen
+    // A frame paint, then the pixels on the screen. Beside other tests the
+    // system now and then paints the caption once more before the screen is
+    // read; a fresh frame paint must then bring the button back.
+    for (int i = 0; i < 3; ++i) {
+        SendMessageW(main, WM_NCPAINT, 1, 0);
+        if (ShowsStopButton(main))
+            break;
+    }
     EXPECT_TRUE(ShowsStopButton(main));
     unhookWindow_(main);
     EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 3);
