@@ -11,9 +11,17 @@ command -v Xvfb >/dev/null || need+=(xvfb)
 command -v xauth >/dev/null || need+=(xauth)
 command -v import >/dev/null || need+=(imagemagick)
 command -v cmake >/dev/null || need+=(cmake)
+# The import library for the Microsoft linker, and that linker's stand-in in the tests.
+command -v llvm-dlltool >/dev/null && command -v llvm-lib >/dev/null || need+=(llvm)
+command -v lld-link >/dev/null || need+=(lld)
 command -v ctest >/dev/null || need+=(cmake)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
+command -v localedef >/dev/null || need+=(libc-bin)
+[ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
+# Faces for the fourteen languages: Latin, Cyrillic and Turkish; Chinese, Japanese and Korean.
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+[ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ] || need+=(fonts-wqy-microhei)
 
 if [ ${#need[@]} -eq 0 ]; then
     exit 0
@@ -34,5 +42,6 @@ fi
 echo "ensure-deps: apt-get update"
 $sudo apt-get update -qq
 echo "ensure-deps: apt-get install"
-$sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+# --reinstall: a package can be installed with its files gone (fonts-wine was so).
+$sudo apt-get install -y -qq --no-install-recommends --reinstall "${need[@]}" >/dev/null
 echo "ensure-deps: done"
