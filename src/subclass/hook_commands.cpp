@@ -44,14 +44,14 @@ static LRESULT Finish(LRESULT answer, bool late)
 extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivation,
                                                BYTE windowToggleDisabled, BYTE pauseItemEnabled)
 {
-    if (RefusedTarget(window)) {
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
-    }
     sharedSettings.shareState = 1;
     sharedSettings.windowToggleDisabled = windowToggleDisabled;
     sharedSettings.pauseItemEnabled = pauseItemEnabled ? 1 : 0;
     Trace("TALMOR SETHOOKWINDOW: Setting HookWindow to %x", window);
+    if (RefusedTarget(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     // No thread for a window that does not exist; thread 0 would make the hook
     // global, mapping the library into every process with none to remove it.
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);

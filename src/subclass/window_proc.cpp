@@ -177,23 +177,6 @@ static LRESULT Route(subclassData& record, UINT message, WPARAM wParam, LPARAM l
     }
 }
 
-// Entry checks 5 to 8, for a decorated window while sharing is on.
-static LRESULT HandleLiveMessage(subclassData& record, UINT message, WPARAM wParam,
-                                 LPARAM lParam)
-{
-    HWND window = record.window;
-    if (message == sharedSettings.captionMessage)
-        return AnswerCaptionControl(record, wParam);
-    if (IsIconic(window)) {
-        Trace("Window minimized so ignoring messages.");
-        return PassThrough(record, message, wParam, lParam);
-    }
-    LONG style = GetWindowLongW(window, GWL_STYLE);
-    if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)
-        return PassThrough(record, message, wParam, lParam);
-    return Route(record, message, wParam, lParam, style);
-}
-
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
@@ -216,11 +199,14 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         RemoveCaptionHook(window, record);
         return 0;
     }
-    if (message == WM_NCDESTROY && record->hook != nullptr) {
-        // Its hold on the thread's caption hook goes with the window.
-        LRESULT result = HandleLiveMessage(*record, message, wParam, lParam);
-        RemoveCaptionHook(window, record);
-        return result;
+    if (message == sharedSettings.captionMessage)
+        return AnswerCaptionControl(*record, wParam);
+    if (IsIconic(window)) {
+        Trace("Window minimized so ignoring messages.");
+        return PassThrough(*record, message, wParam, lParam);
     }
-    return HandleLiveMessage(*record, message, wParam, lParam);
+    LONG style = GetWindowLongW(window, GWL_STYLE);
+    if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)
+        return PassThrough(*record, message, wParam, lParam);
+    return Route(*record, message, wParam, lParam, style);
 }
