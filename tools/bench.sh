@@ -1,8 +1,13 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks under the headless Wine desktop.
 #   tools/bench.sh [trials]
+# Not part of the test suite: speed goals are measured here, never in timed
+# tests. The bench is built by the normal build, so it cannot rot.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export VORLINT_BUILD="${VORLINT_BUILD:-$root/build}"
 "$root/tools/build.sh" "$VORLINT_BUILD"
+cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
+memory=$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
+echo "machine: $cpu, $(nproc) cores, $memory; $(wine --version 2>/dev/null); load $(cut -d' ' -f1-3 /proc/loadavg)"
 exec "$root/tools/with-desktop.sh" wine "$VORLINT_BUILD/bench/bench.exe" "$@" </dev/null

@@ -103,7 +103,13 @@ void DrawMenu(HWND window, const CaptionGeometry& geometry)
     UINT_PTR command = 0;
     if (record) {
         command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, *record);
-        CarryOut(CommandReaction(command, record->state), *record, window);
+        // The window may have been released during the menu's loop (sharing
+        // switched off, the host's command): then the choice acts on nothing.
+        record = command ? FindSubclassData(window) : nullptr;
+        if (record && StillSubclassed(window))
+            CarryOut(CommandReaction(command, record->state), *record, window);
+        else
+            command = 0;
     }
     if (menu)
         DestroyMenu(menu);  // with its pop-up

@@ -75,15 +75,16 @@ static void MeasureLabel(HDC windowDc, UINT dpi)
         DeleteObject(font);
 }
 
-// Loads all six bitmaps and measures the longer label for buttonWidth.
+// Loads the bitmaps the cache lacks and measures the longer label for
+// buttonWidth. A loaded bitmap is never replaced: another thread may be
+// painting with it.
 static void FillBitmapCache(HDC windowDc, UINT dpi)
 {
     for (int slot = 0; slot < BUTTON_BITMAP_COUNT; ++slot) {
-        if (processState.button.buttonBitmaps[slot])
-            DeleteObject(processState.button.buttonBitmaps[slot]);
-        processState.button.buttonBitmaps[slot] = (HBITMAP)LoadImageW(
-            processState.module.moduleInstance, MAKEINTRESOURCEW(bitmapIds[slot]), IMAGE_BITMAP, 0, 0,
-            LR_DEFAULTCOLOR);
+        if (processState.button.buttonBitmaps[slot] == nullptr)
+            processState.button.buttonBitmaps[slot] = (HBITMAP)LoadImageW(
+                processState.module.moduleInstance, MAKEINTRESOURCEW(bitmapIds[slot]),
+                IMAGE_BITMAP, 0, 0, LR_DEFAULTCOLOR);
     }
     Trace("BITMAPS were NULL");
     if (processState.button.buttonBitmaps[SLOT_START_FILL] == nullptr)
@@ -97,6 +98,21 @@ static bool CacheComplete()
         if (bitmap == nullptr)
             return false;
     return true;
+}
+
+// One thread at a time fills the cache or paints with it: a thread that finds
+// it empty fills it once for all, and a bitmap can be selected into one DC only,
+// so two threads never blit the same bitmap at once. A paint takes well under a
+// millisecond, so a spin is enough.
+static void TakeBitmapCache()
+{
+    while (InterlockedCompareExchange(&processState.button.cacheInUse, 1, 0) != 0)
+        Sleep(0);
+}
+
+static void GiveBackBitmapCache()
+{
+    InterlockedExchange(&processState.button.cacheInUse, 0);
 }
 
 ButtonFace ChooseButtonFace(LONG recordState)
@@ -197,8 +213,8 @@ static void PaintFace(HDC windowDc, HDC memoryDc, const CaptionGeometry& g,
     SelectObject(memoryDc, previousBitmap);
 }
 
-// Everything between taking the two DCs and giving them back.
-static void PaintWithDcs(HWND window, const CaptionGeometry& g, HDC windowDc, HDC memoryDc)
+// Everything between taking the two DCs and giving them back, with the cache held.
+static void PaintWithCache(HWND window, const CaptionGeometry& g, HDC windowDc, HDC memoryDc)
 {
     if (!CacheComplete())
         FillBitmapCache(windowDc, g.dpi);
@@ -227,7 +243,9 @@ void DrawButton(HWND window, const CaptionGeometry& geometry)
     if (windowDc == nullptr)
         return;
     if (HDC memoryDc = CreateCompatibleDC(windowDc)) {
-        PaintWithDcs(window, geometry, windowDc, memoryDc);
+        TakeBitmapCache();
+        PaintWithCache(window, geometry, windowDc, memoryDc);
+        GiveBackBitmapCache();
         DeleteDC(memoryDc);
     }
     ReleaseDC(window, windowDc);

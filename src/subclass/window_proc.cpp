@@ -129,7 +129,8 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     }
     if (outcome.paint == PAINT_MENU_THEN_BUTTON)
         DrawMenu(record.window, geometry);
-    if (outcome.paint != PAINT_NONE)
+    // The host may have released the window while it handled the notification.
+    if (outcome.paint != PAINT_NONE && StillSubclassed(record.window))
         DrawButton(record.window, geometry);
     return result;
 }
