@@ -246,6 +246,7 @@ TEST_F(CaptionHook, ReleaseReachesChildrenThatMovedAway)
 
 // What reached the hook after ours in the chain.
 struct ChainCall {
+    int code;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -256,9 +257,17 @@ std::vector<ChainCall> chainCalls;
 LRESULT CALLBACK RecordingRetHook(int code, WPARAM wParam, LPARAM lParam)
 {
     const CWPRETSTRUCT* call = (const CWPRETSTRUCT*)lParam;
-    if (code == HC_ACTION && call && call->message != WM_NULL)
-        chainCalls.push_back({call->message, call->wParam, call->lParam, call->lResult});
+    if (call && call->message != WM_NULL)
+        chainCalls.push_back({code, call->message, call->wParam, call->lParam, call->lResult});
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// In front of the recording hook, calls ours with a code that the system
+// never sends to this kind of hook.
+int codeForOurs;
+LRESULT CALLBACK CallOursWithCode(int, WPARAM wParam, LPARAM lParam)
+{
+    return TalmorWindowCaptionHookProc(codeForOurs, wParam, lParam);
 }
 
 // Installed after the recording hook, ours is called first and must call it.
@@ -297,6 +306,22 @@ TEST_F(CaptionHook, PassesEveryMessageOnToTheNextHookInTheChain)
         EXPECT_EQ(calls[0].result, m.result) << m.name;
     }
     UnhookWindowsHookEx(ours);
+
+    // Every other code is passed on too, unchanged.
+    HHOOK front = SetWindowsHookExW(WH_CALLWNDPROCRET, CallOursWithCode, nullptr,
+                                    GetCurrentThreadId());
+    ASSERT_NE(front, nullptr);
+    processState.hook.nextHook = front;
+    for (int code : {-1, -7, 1, 3}) {
+        codeForOurs = code;
+        chainCalls.clear();
+        SendMessageW(window, WM_USER + 7, 5, 6);
+        size_t seen = 0;
+        for (const ChainCall& call : chainCalls)
+            seen += call.message == WM_USER + 7 && call.code == code && call.wParam == 5;
+        EXPECT_EQ(seen, 1u) << "code " << code;
+    }
+    UnhookWindowsHookEx(front);
     UnhookWindowsHookEx(recorder);
     DestroyWindow(window);
 }

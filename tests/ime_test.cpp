@@ -174,16 +174,26 @@ TEST_F(ImeOff, TheSavedStatusKeepsOnlyItsLowFourBits)
     }
 }
 
-// What reached the get-message hook after ours in the chain.
+// What reached the get-message hook after ours in the chain, with its code.
 std::vector<MSG> passedOn;
+std::vector<int> passedCodes;
 
 LRESULT CALLBACK RecordingGetMessageHook(int code, WPARAM wParam, LPARAM lParam)
 {
     const MSG* message = (const MSG*)lParam;
-    if (code == HC_ACTION && message &&
-        (message->message == IME_REQUEST_MESSAGE || message->message == WM_USER + 7))
+    if (message && (message->message == IME_REQUEST_MESSAGE || message->message == WM_USER + 7)) {
         passedOn.push_back(*message);
+        passedCodes.push_back(code);
+    }
     return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// In front of the recording hook, calls ours with a code that the system
+// never sends to a get-message hook.
+int codeForOurs;
+LRESULT CALLBACK CallOursWithCode(int, WPARAM wParam, LPARAM lParam)
+{
+    return TalmorWindowHookProc(codeForOurs, wParam, lParam);
 }
 
 // Installed after the recording hook, ours is called first: it passes every
@@ -221,6 +231,24 @@ TEST(ImeOffChain, RequestsStopAtTheHookAndEverythingElseGoesOn)
         EXPECT_EQ(seen, c.passed ? 1u : 0u) << c.name;
     }
     UnhookWindowsHookEx(ours);
+
+    // A negative code is passed on unchanged, a positive one is not.
+    HHOOK front = SetWindowsHookExW(WH_GETMESSAGE, CallOursWithCode, nullptr,
+                                    GetCurrentThreadId());
+    ASSERT_NE(front, nullptr);
+    TalmorSetHookHandle(front);
+    for (int code : {-1, -5, 1, 2}) {
+        codeForOurs = code;
+        passedOn.clear();
+        passedCodes.clear();
+        PostMessageW(window, WM_USER + 7, 1, 2);
+        PumpMessages(30);
+        size_t seen = 0;
+        for (size_t i = 0; i < passedOn.size(); ++i)
+            seen += passedOn[i].message == WM_USER + 7 && passedCodes[i] == code;
+        EXPECT_EQ(seen, code < 0 ? 1u : 0u) << "code " << code;
+    }
+    UnhookWindowsHookEx(front);
     UnhookWindowsHookEx(recorder);
     TalmorSetHookHandle(nullptr);
     DestroyWindow(window);
