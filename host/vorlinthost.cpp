@@ -1,6 +1,7 @@
 // vorlinthost: a small host for vorlinthook.dll, for trying the library by
-// hand on Windows or under Wine. It decorates windows, prints every
-// notification it receives, and answers them as a sharing host would.
+// hand on Windows or under Wine. It decorates windows of either width (64-bit
+// ones through the bridge), prints every notification it receives, and
+// answers them as a sharing host would.
 //
 //   vorlinthost [options] target...
 //   target:   --window 0x1234 | --title "Untitled - Notepad" | --process notepad.exe|<pid>
@@ -10,6 +11,8 @@
 //             --seconds N         run N seconds, release the windows, and exit
 //                                 (default: until the window list is empty or Ctrl+C)
 //             --dll path          the library (default: beside this program)
+//             --bridge path       the 64-bit bridge (default: beside the library or in its
+//                                 x64 folder)
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -21,27 +24,19 @@
 #include <vector>
 
 #include "vorlinthook.h"
+#include "vorlinthosting.h"
 
 namespace {
-
-struct Library {
-    HMODULE module = nullptr;
-    TalmorSetMainWindowFn setMainWindow = nullptr;
-    TalmorSetGlobalScreenShareStateFn setShareState = nullptr;
-    TalmorSetHookWindowFn setHookWindow = nullptr;
-    TalmorUnHookWindowFn unHookWindow = nullptr;
-};
 
 struct Options {
     bool follow = false;
     bool toggleDisabled = false;
     bool pauseEnabled = true;
     DWORD seconds = 0;
-    std::wstring dll;
+    std::wstring dll, bridge;
     std::vector<std::wstring> windows, titles, processes;
 };
 
-Library library;
 std::vector<HWND> decorated;
 LONG shareState = SHARE_STATE_SHARING;
 
@@ -83,7 +78,7 @@ bool IsDecorated(HWND window)
 void SetShareState(LONG state)
 {
     shareState = state;
-    library.setShareState(state);
+    VorlintSetGlobalScreenShareState(state);
     Print("share state %ld", state);
 }
 
@@ -118,31 +113,6 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-bool LoadVorlint(const std::wstring& path)
-{
-    library.module = LoadLibraryW(path.c_str());
-    if (!library.module)
-        return false;
-    library.setMainWindow =
-        (TalmorSetMainWindowFn)(void*)GetProcAddress(library.module, "TalmorSetMainWindow");
-    library.setShareState = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-        library.module, "TalmorSetGlobalScreenShareState");
-    library.setHookWindow =
-        (TalmorSetHookWindowFn)(void*)GetProcAddress(library.module, "TalmorSetHookWindow");
-    library.unHookWindow =
-        (TalmorUnHookWindowFn)(void*)GetProcAddress(library.module, "TalmorUnHookWindow");
-    return library.setMainWindow && library.setShareState && library.setHookWindow &&
-           library.unHookWindow;
 }
 
 struct ProcessMatch {
@@ -229,6 +199,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
         else if (arg == L"--no-pause") options->pauseEnabled = false;
         else if (arg == L"--seconds" && hasValue) options->seconds = wcstoul(argv[++i], nullptr, 10);
         else if (arg == L"--dll" && hasValue) options->dll = argv[++i];
+        else if (arg == L"--bridge" && hasValue) options->bridge = argv[++i];
         else if (arg == L"--window" && hasValue) options->windows.push_back(argv[++i]);
         else if (arg == L"--title" && hasValue) options->titles.push_back(argv[++i]);
         else if (arg == L"--process" && hasValue) options->processes.push_back(argv[++i]);
@@ -245,13 +216,14 @@ int wmain(int argc, wchar_t** argv)
     if (!ParseOptions(argc, argv, &options)) {
         fprintf(stderr,
                 "usage: vorlinthost [--follow] [--toggle-disabled] [--no-pause] [--seconds N]\n"
-                "                   [--dll path] (--window 0xHWND | --title text | --process "
-                "name|pid)...\n");
+                "                   [--dll path] [--bridge path]\n"
+                "                   (--window 0xHWND | --title text | --process name|pid)...\n");
         return 2;
     }
-    const std::wstring dll = options.dll.empty() ? ProgramFolder() + L"vorlinthook.dll" : options.dll;
-    if (!LoadVorlint(dll)) {
-        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n", dll.c_str(), GetLastError());
+    if (!VorlintStart(options.dll.empty() ? nullptr : options.dll.c_str(),
+                      options.bridge.empty() ? nullptr : options.bridge.c_str())) {
+        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n",
+                options.dll.empty() ? VORLINT_LIBRARY_FILE : options.dll.c_str(), GetLastError());
         return 3;
     }
 
@@ -262,7 +234,7 @@ int wmain(int argc, wchar_t** argv)
     RegisterClassW(&wc);
     HWND main = CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost", WS_OVERLAPPED, 0, 0, 0, 0,
                                 nullptr, nullptr, wc.hInstance, nullptr);
-    library.setMainWindow(main);
+    VorlintSetMainWindow(main);
     Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
 
     for (HWND target : FindTargets(options)) {
@@ -271,18 +243,23 @@ int wmain(int argc, wchar_t** argv)
             continue;
         }
         decorated.push_back(target);
-        LRESULT answer = library.setHookWindow(target, options.follow, options.toggleDisabled,
-                                               options.pauseEnabled);
+        LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
+                                              options.pauseEnabled);
         wchar_t title[128] = {};
         GetWindowTextW(target, title, 128);
         DWORD_PTR query = 0;
         const bool shown = SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
                                                2000, &query) && query == 1;
-        Print("decorated 0x%lx \"%ls\" (answer %ld, button %s)", (unsigned long)(UINT_PTR)target,
-              title, (long)answer, shown ? "shown" : "not shown");
+        Print("decorated 0x%lx \"%ls\" (%d-bit, answer %ld, button %s)",
+              (unsigned long)(UINT_PTR)target, title, VorlintWindowWidth(target), (long)answer,
+              shown ? "shown" : "not shown");
     }
-    if (decorated.empty())
+    if (decorated.empty()) {
+        VorlintStop();
         return 1;
+    }
+    if (DWORD bridge = VorlintBridgeProcessId())
+        Print("bridge pid %lu", (unsigned long)bridge);
 
     const DWORD start = GetTickCount();
     for (;;) {
@@ -301,11 +278,12 @@ int wmain(int argc, wchar_t** argv)
     }
     for (HWND target : decorated) {
         if (IsWindow(target)) {
-            library.unHookWindow(target);
+            VorlintUnHookWindow(target);
             Print("released 0x%lx", (unsigned long)(UINT_PTR)target);
         }
     }
-    library.setMainWindow(nullptr);
+    VorlintSetMainWindow(nullptr);
+    VorlintStop();
     DestroyWindow(main);
     return 0;
 }

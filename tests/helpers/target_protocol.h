@@ -21,7 +21,11 @@ enum {
     TARGET_CLEAR,                       // forget the counts
     TARGET_CREATE_OBJECTS,              // 1 if a brush and a menu can still be made
     TARGET_THREAD_WINDOW,               // a captioned window on a second thread
-    TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size (4036 bytes)
+    TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size
+    TARGET_IME,                         // main window's IME: wParam 0 close, 1 open, 2 leave;
+                                        // returns its open status
 };
+// A link and 126 records of eight pointer-sized fields: 4036 bytes with 32-bit pointers.
+enum { POOL_BLOCK_BYTES = (1 + 8 * 126) * sizeof(void*) };
 
 int RunTarget(int argc, wchar_t** argv);
