@@ -5,7 +5,11 @@
 //   hook           SendMessageW on a thread with the caption hook vs. an empty hook
 //   paint          a full WM_NCPAINT of a decorated vs. an undecorated window
 //   notification   a click in the button zone to WM_COPYDATA in another process
+//   bridge         a host's command to a 64-bit window through the bridge vs. the
+//                  same command to a 32-bit window in-process (bench.exe --bridge)
 // Run under Wine: bench.exe [trials]. Prints a table, then one line of name=value.
+// bench.exe --bridge [trials] needs a 64-bit prefix with Wine's 64-bit and
+// 32-bit notepads open.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -23,6 +27,7 @@
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "vorlinthook.h"
+#include "vorlinthosting.h"
 
 namespace {
 
@@ -174,10 +179,10 @@ void HookCost(int trials)
         UnhookWindowsHookEx(empty);
         HHOOK ours = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc, nullptr,
                                        thread);
-        processState.nextHook = ours;
+        processState.hook.nextHook = ours;
         double st = TimePer(20000, [&] { SendMessageW(window, WM_USER + 1, 0, 0); });
         UnhookWindowsHookEx(ours);
-        processState.nextHook = nullptr;
+        processState.hook.nextHook = nullptr;
         s.push_back(st);
         b.push_back(bt);
         r.push_back(st / bt);
@@ -327,6 +332,51 @@ void NotificationLatency(int samples)
     notifyP99Us = latency[(size_t)(latency.size() * 0.99)];
 }
 
+BOOL CALLBACK CollectNotepads(HWND window, LPARAM lParam)
+{
+    HWND* byWidth = (HWND*)lParam;  // [0] 32-bit, [1] 64-bit
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    const int width = VorlintWindowWidth(window);
+    if (wcscmp(name, L"Notepad") == 0 && IsWindowVisible(window) && width)
+        byWidth[width == 64 ? 1 : 0] = window;
+    return TRUE;
+}
+
+// The same host commands to Wine's notepad of each width: the 64-bit one
+// through the bridge, the 32-bit one in this process. Both pay the platform's
+// cross-process sends; the difference is the bridge's pipe and process.
+bool BridgeCost(int trials)
+{
+    HWND notepads[2] = {};
+    for (int i = 0; i < 100 && !(notepads[0] && notepads[1]); ++i) {
+        EnumWindows(CollectNotepads, (LPARAM)notepads);
+        Sleep(100);
+    }
+    // The built library, which the bridge's folder sits beside.
+    wchar_t library[MAX_PATH];
+    GetModuleFileNameW(nullptr, library, MAX_PATH);
+    lstrcpyW(wcsrchr(library, L'\\') + 1, L"..\\" VORLINT_LIBRARY_FILE);
+    if (!notepads[0] || !notepads[1] || !VorlintStart(library, nullptr))
+        return false;
+    HWND narrow = notepads[0], wide = notepads[1];
+    VorlintSetHookWindow(wide, 0, 0, 1);  // starts the bridge outside the timing
+    VorlintSetHookWindow(narrow, 0, 0, 1);
+    if (!VorlintBridgeProcessId())
+        return false;
+    Compare("bridge: hook command, 64-bit window vs 32-bit in-process", trials, 20, 0,
+            [&] { VorlintSetHookWindow(wide, 0, 0, 1); },
+            [&] { VorlintSetHookWindow(narrow, 0, 0, 1); });
+    // A setting is one store in-process; through the bridge it is a round trip.
+    Compare("bridge: share state, both widths vs 32-bit in-process", trials, 50, 0,
+            [&] { VorlintSetGlobalScreenShareState(1); },
+            [&] { TalmorSetGlobalScreenShareState(1); });
+    VorlintUnHookWindow(wide);
+    VorlintUnHookWindow(narrow);
+    VorlintStop();
+    return true;
+}
+
 std::string Key(const std::string& name)
 {
     std::string key;
@@ -347,15 +397,24 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc > 1 && std::wstring(argv[1]) == L"--sink")
         return RunSink();
-    const int trials = argc > 1 ? _wtoi(argv[1]) : 15;
+    const bool bridge = argc > 1 && std::wstring(argv[1]) == L"--bridge";
+    const int trialArgument = bridge ? 2 : 1;
+    const int trials = argc > trialArgument ? _wtoi(argv[trialArgument]) : 15;
     AttachStep(GetModuleHandleW(nullptr), GetProcessHeap);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
 
-    PassThrough(trials);
-    HookCost(trials);
-    PaintCost(trials);
-    PaintBreakdown();
-    NotificationLatency(1000);
+    if (bridge) {
+        if (!BridgeCost(trials)) {
+            fprintf(stderr, "bench: no bridge, or not both of Wine's notepads\n");
+            return 1;
+        }
+    } else {
+        PassThrough(trials);
+        HookCost(trials);
+        PaintCost(trials);
+        PaintBreakdown();
+        NotificationLatency(1000);
+    }
 
     printf("%-58s %11s %11s %7s %15s %6s %s\n", "benchmark (median of trials)", "subject ns",
            "baseline ns", "ratio", "ratio p10-p90", "goal", "verdict");
@@ -372,6 +431,10 @@ int wmain(int argc, wchar_t** argv)
         char pair[128];
         snprintf(pair, sizeof(pair), "%s=%.3f ", Key(r.name).c_str(), r.ratio.median);
         pairs += pair;
+    }
+    if (bridge) {
+        printf("%s\n", pairs.c_str());
+        return 0;
     }
     printf("%-58s %8.1f us median, %.1f us 99th percentile (1000 clicks)\n",
            "notification: click to WM_COPYDATA in another process", notifyMedianUs, notifyP99Us);

@@ -3,21 +3,13 @@
 // ones through the bridge), prints every notification it receives, and
 // answers them as a sharing host would.
 //
-//   vorlinthost [options] target...
-//   target:   --window 0x1234 | --title "Untitled - Notepad" | --process notepad.exe|<pid>
-//   options:  --follow            decorate windows the target creates or activates later
-//             --toggle-disabled   gray the menu's per-window entry
-//             --no-pause          remove the menu's pause entry
-//             --seconds N         run N seconds, release the windows, and exit
-//                                 (default: until the window list is empty or Ctrl+C)
-//             --dll path          the library (default: beside this program)
-//             --bridge path       the 64-bit bridge (default: beside the library or in its
-//                                 x64 folder)
+//   vorlinthost [options] target...   (vorlinthost --help lists the options)
 #include <windows.h>
 #include <tlhelp32.h>
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <wchar.h>
 
 #include <string>
@@ -33,6 +25,8 @@ struct Options {
     bool toggleDisabled = false;
     bool pauseEnabled = true;
     DWORD seconds = 0;
+    DWORD waitSeconds = 15;
+    bool help = false;
     std::wstring dll, bridge;
     std::vector<std::wstring> windows, titles, processes;
 };
@@ -157,36 +151,79 @@ std::vector<HWND> WindowsOfProcess(const std::wstring& name)
     return found;
 }
 
-// Windows appear some time after their program starts: look for up to 15 s.
+const char kUsage[] =
+    "usage: vorlinthost [options] target...\n"
+    "Decorates the target windows, 32-bit or 64-bit, with the share button of vorlinthook.dll\n"
+    "(64-bit ones through the bridge and vorlinthook64.dll), prints every notification it\n"
+    "receives and answers it as a sharing host would.\n"
+    "  --window 0xHWND     decorate the window with this handle\n"
+    "  --title TEXT        decorate the top-level window with exactly this title\n"
+    "  --process NAME|PID  decorate the visible captioned windows of this process\n"
+    "  --follow            also decorate windows that the targets create or activate later\n"
+    "  --toggle-disabled   gray the menu's per-window entry\n"
+    "  --no-pause          remove the menu's pause entry\n"
+    "  --seconds N         release the windows and exit after N seconds (default: when all closed)\n"
+    "  --wait N            look for the target windows for up to N seconds (default 15)\n"
+    "  --dll PATH          the library to load (default: vorlinthook.dll beside this program)\n"
+    "  --bridge PATH       the 64-bit bridge (default: vorlintbridge64.exe beside the library\n"
+    "                      or in its x64 folder)\n"
+    "  --help              print this help and exit\n"
+    "Exit status: 0 done, 1 a target matched no window, 2 bad arguments, 3 library not loaded.\n";
+
+struct Target {
+    const char* option;  // --window, --title or --process
+    std::wstring text;
+};
+
+std::vector<HWND> WindowsOf(const Target& target)
+{
+    if (strcmp(target.option, "--title") == 0) {
+        HWND window = FindWindowW(nullptr, target.text.c_str());
+        return window ? std::vector<HWND>{window} : std::vector<HWND>{};
+    }
+    if (strcmp(target.option, "--process") == 0)
+        return WindowsOfProcess(target.text);
+    HWND window = (HWND)(UINT_PTR)wcstoul(target.text.c_str(), nullptr, 0);
+    return IsWindow(window) ? std::vector<HWND>{window} : std::vector<HWND>{};
+}
+
+// Windows appear some time after their program starts: look for a while.
+// Every target that still matches no window is reported by name; then the
+// list is empty and nothing gets decorated.
 std::vector<HWND> FindTargets(const Options& options)
 {
-    std::vector<HWND> targets;
-    for (const std::wstring& text : options.windows)
-        targets.push_back((HWND)(UINT_PTR)wcstoul(text.c_str(), nullptr, 0));
-    for (int attempt = 0; attempt < 150; ++attempt) {
+    std::vector<Target> wanted;
+    for (const std::wstring& text : options.windows) wanted.push_back({"--window", text});
+    for (const std::wstring& text : options.titles) wanted.push_back({"--title", text});
+    for (const std::wstring& text : options.processes) wanted.push_back({"--process", text});
+
+    const DWORD start = GetTickCount();
+    for (;;) {
         std::vector<HWND> found;
-        bool all = true;
-        for (const std::wstring& title : options.titles) {
-            HWND window = FindWindowW(nullptr, title.c_str());
-            if (window)
-                found.push_back(window);
-            else
-                all = false;
-        }
-        for (const std::wstring& process : options.processes) {
-            std::vector<HWND> windows = WindowsOfProcess(process);
+        std::vector<const Target*> missing;
+        for (const Target& target : wanted) {
+            std::vector<HWND> windows = WindowsOf(target);
             if (windows.empty())
-                all = false;
+                missing.push_back(&target);
             found.insert(found.end(), windows.begin(), windows.end());
         }
-        if (all) {
-            targets.insert(targets.end(), found.begin(), found.end());
-            return targets;
+        if (missing.empty())
+            return found;
+        if (GetTickCount() - start >= options.waitSeconds * 1000) {
+            for (const Target* target : missing)
+                fprintf(stderr, "vorlinthost: %s \"%ls\" matches no window\n", target->option,
+                        target->text.c_str());
+            return {};
         }
         Sleep(100);
     }
-    fprintf(stderr, "vorlinthost: not every target window was found\n");
-    return targets;
+}
+
+bool ParseNumber(const wchar_t* text, DWORD* value)
+{
+    wchar_t* end = nullptr;
+    *value = wcstoul(text, &end, 10);
+    return *text && end && *end == 0;
 }
 
 bool ParseOptions(int argc, wchar_t** argv, Options* options)
@@ -194,10 +231,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
     for (int i = 1; i < argc; ++i) {
         std::wstring arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == L"--follow") options->follow = true;
+        if (arg == L"--help") options->help = true;
+        else if (arg == L"--follow") options->follow = true;
         else if (arg == L"--toggle-disabled") options->toggleDisabled = true;
         else if (arg == L"--no-pause") options->pauseEnabled = false;
-        else if (arg == L"--seconds" && hasValue) options->seconds = wcstoul(argv[++i], nullptr, 10);
+        else if (arg == L"--seconds" && hasValue) { if (!ParseNumber(argv[++i], &options->seconds)) return false; }
+        else if (arg == L"--wait" && hasValue) { if (!ParseNumber(argv[++i], &options->waitSeconds)) return false; }
         else if (arg == L"--dll" && hasValue) options->dll = argv[++i];
         else if (arg == L"--bridge" && hasValue) options->bridge = argv[++i];
         else if (arg == L"--window" && hasValue) options->windows.push_back(argv[++i]);
@@ -205,7 +244,8 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
         else if (arg == L"--process" && hasValue) options->processes.push_back(argv[++i]);
         else return false;
     }
-    return !(options->windows.empty() && options->titles.empty() && options->processes.empty());
+    return options->help ||
+           !(options->windows.empty() && options->titles.empty() && options->processes.empty());
 }
 
 }  // namespace
@@ -214,11 +254,12 @@ int wmain(int argc, wchar_t** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        fprintf(stderr,
-                "usage: vorlinthost [--follow] [--toggle-disabled] [--no-pause] [--seconds N]\n"
-                "                   [--dll path] [--bridge path]\n"
-                "                   (--window 0xHWND | --title text | --process name|pid)...\n");
+        fputs(kUsage, stderr);
         return 2;
+    }
+    if (options.help) {
+        fputs(kUsage, stdout);
+        return 0;
     }
     if (!VorlintStart(options.dll.empty() ? nullptr : options.dll.c_str(),
                       options.bridge.empty() ? nullptr : options.bridge.c_str())) {
@@ -237,11 +278,13 @@ int wmain(int argc, wchar_t** argv)
     VorlintSetMainWindow(main);
     Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
 
-    for (HWND target : FindTargets(options)) {
-        if (!IsWindow(target)) {
-            Print("not a window: 0x%lx", (unsigned long)(UINT_PTR)target);
-            continue;
-        }
+    const std::vector<HWND> targets = FindTargets(options);
+    if (targets.empty()) {
+        VorlintStop();
+        DestroyWindow(main);
+        return 1;
+    }
+    for (HWND target : targets) {
         decorated.push_back(target);
         LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
                                               options.pauseEnabled);
@@ -254,13 +297,8 @@ int wmain(int argc, wchar_t** argv)
               (unsigned long)(UINT_PTR)target, title, VorlintWindowWidth(target), (long)answer,
               shown ? "shown" : "not shown");
     }
-    if (decorated.empty()) {
-        VorlintStop();
-        return 1;
-    }
     if (DWORD bridge = VorlintBridgeProcessId())
         Print("bridge pid %lu", (unsigned long)bridge);
-
     const DWORD start = GetTickCount();
     for (;;) {
         if (options.seconds && GetTickCount() - start >= options.seconds * 1000)

@@ -1,6 +1,7 @@
 // ChildWindowProc on a child window laid over a decorated caption.
 #include "decorated_fixture.h"
 
+#include "subclass/reaction.h"
 #include "subclass/window_proc.h"
 
 namespace {
@@ -162,6 +163,37 @@ TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
     Subclass(window_, child_);
     EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_RESTORE, 0), 0);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
+}
+
+// What a click on a child window means, on its parent's zones.
+TEST(ClickMeaning, ChildClickTable)
+{
+    const struct {
+        HitZone zone;
+        LONG state;
+        LONG stateAfter;
+        int notify;
+        ClickRoute route;
+    } rows[] = {
+        {ZONE_BUTTON, 1, 1, 0, ROUTE_FORWARD},
+        {ZONE_BUTTON, 0, 1, NOTIFY_START_WINDOW, ROUTE_PASS_ON},
+        {ZONE_BUTTON, 2, 2, 0, ROUTE_PASS_ON},
+        {ZONE_ARROW, 0, 0, 0, ROUTE_FORWARD},
+        {ZONE_ARROW, 1, 1, 0, ROUTE_FORWARD},
+        {ZONE_NONE, 0, 0, 0, ROUTE_PASS_ON},
+        {ZONE_NONE, 1, 1, 0, ROUTE_PASS_ON},
+    };
+    for (const auto& r : rows) {
+        const ClickOutcome got = ChildClick(r.zone, r.state);
+        const std::string name =
+            "zone " + std::to_string(r.zone) + ", state " + std::to_string(r.state);
+        EXPECT_EQ(got.reaction.state, r.stateAfter) << name;
+        EXPECT_EQ(got.reaction.notify, r.notify) << name;
+        if (r.notify != 0)
+            EXPECT_TRUE(got.reaction.withWindow) << name << ": names the parent";
+        EXPECT_EQ(got.route, r.route) << name;
+        EXPECT_EQ(got.paint, PAINT_NONE) << name << ": a child paints nothing";
+    }
 }
 
 }  // namespace

@@ -17,16 +17,16 @@ HANDLE WINAPI NoHeap() { return nullptr; }
 
 TEST(Lifecycle, AttachWithoutAHeapFailsAndDetachTouchesNothing)
 {
-    ASSERT_FALSE(processState.registryLockReady);
+    ASSERT_FALSE(processState.registry.registryLockReady);
     EXPECT_FALSE(AttachStep(GetModuleHandleW(nullptr), NoHeap));
-    EXPECT_FALSE(processState.registryLockReady);
+    EXPECT_FALSE(processState.registry.registryLockReady);
     EXPECT_EQ(sharedSettings.hookMessage, RegisterWindowMessageW(L"MSG_HOOK"));
     EXPECT_TRUE(DetachStep());
     // A later attach works normally.
     EXPECT_TRUE(AttachStep(GetModuleHandleW(nullptr), GetProcessHeap));
-    EXPECT_TRUE(processState.registryLockReady);
-    EXPECT_EQ(processState.savedImeOpenStatus, -1);
-    EXPECT_EQ(processState.nextHook, nullptr);
+    EXPECT_TRUE(processState.registry.registryLockReady);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, -1);
+    EXPECT_EQ(processState.hook.nextHook, nullptr);
     EXPECT_TRUE(DetachStep());
 }
 
@@ -137,15 +137,15 @@ TEST_F(Exports, HookHandleAndThreadRecordsTheHookWhateverTheThread)
     for (DWORD thread : threads) {
         HHOOK hook = (HHOOK)(UINT_PTR)(0x100 + thread % 7);
         TalmorSetHookHandleAndThread(window_, hook, thread);
-        EXPECT_EQ(processState.nextHook, hook);
+        EXPECT_EQ(processState.hook.nextHook, hook);
         EXPECT_EQ(record_->hook, hook);
     }
     // Without a record only nextHook changes.
     TalmorSetHookHandleAndThread(GetDesktopWindow(), (HHOOK)0x42, 1);
-    EXPECT_EQ(processState.nextHook, (HHOOK)0x42);
+    EXPECT_EQ(processState.hook.nextHook, (HHOOK)0x42);
     EXPECT_EQ(record_->hook, (HHOOK)(UINT_PTR)(0x100 + 0xFFFFFFFF % 7));
     TalmorSetHookHandle((HHOOK)0x43);
-    EXPECT_EQ(processState.nextHook, (HHOOK)0x43);
+    EXPECT_EQ(processState.hook.nextHook, (HHOOK)0x43);
     TalmorSetHookHandle(nullptr);
 }
 

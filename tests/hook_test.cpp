@@ -16,7 +16,7 @@ protected:
     {
         Decorated::SetUp();
         hook_ = SetWindowsHookExW(WH_CALLWNDPROCRET, PassHook, nullptr, GetCurrentThreadId());
-        processState.nextHook = hook_;
+        processState.hook.nextHook = hook_;
     }
     void TearDown() override
     {
@@ -72,10 +72,10 @@ TEST_F(CaptionHook, CaptionOnDecoratesAndASecondOneKeepsTheProcedures)
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), WindowProc);
     EXPECT_EQ(record->originalProc, RecordingProcW());
     EXPECT_EQ(record->hook, sent);
-    EXPECT_EQ(processState.nextHook, sent);
+    EXPECT_EQ(processState.hook.nextHook, sent);
     EXPECT_EQ(sharedSettings.lastHookedWindow, window);
-    EXPECT_FALSE(processState.followActivation);
-    processState.nextHook = hook_;
+    EXPECT_FALSE(processState.hook.followActivation);
+    processState.hook.nextHook = hook_;
 
     sharedSettings.lastHookedWindow = window_;
     window_ = window;  // Blacken and Painted look at this window now
@@ -85,6 +85,21 @@ TEST_F(CaptionHook, CaptionOnDecoratesAndASecondOneKeepsTheProcedures)
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), WindowProc);
     EXPECT_EQ(sharedSettings.lastHookedWindow, window);
     EXPECT_TRUE(Painted());
+}
+
+// The record that Subclass hands back is where the hook goes, also for a
+// decorated window that now fails the tests and keeps its record untouched.
+TEST_F(CaptionHook, CaptionOnRecordsTheHookInTheRecordSubclassHandsBack)
+{
+    SetWindowTextW(window_, L"#renamed");
+    const HHOOK sent = (HHOOK)0x5151;
+    Command(window_, CAPTION_ON, sent);
+    EXPECT_EQ(FindSubclassData(window_), record_);
+    EXPECT_EQ(record_->hook, sent);
+    EXPECT_EQ(record_->originalProc, RecordingProcW());
+    EXPECT_EQ(processState.hook.nextHook, sent);
+    record_->hook = nullptr;  // not a real hook: nothing to remove later
+    processState.hook.nextHook = hook_;
 }
 
 TEST_F(CaptionHook, PreviousWindowIsRepaintedWhenTheDecoratedWindowChanges)
@@ -157,7 +172,7 @@ TEST_F(CaptionHook, TriggersAndActivationFollowing)
         if (following) {
             HWND leader = CreateRecordingWindow(L"Leader");
             Command(leader, CAPTION_ON_FOLLOW, hook_);
-            EXPECT_TRUE(processState.followActivation);
+            EXPECT_TRUE(processState.hook.followActivation);
         }
         for (const Trigger& t : triggers) {
             HWND window = CreateRecordingWindow(L"Trigger target");
@@ -171,7 +186,7 @@ TEST_F(CaptionHook, TriggersAndActivationFollowing)
     HWND window = CreateRecordingWindow(L"Released");
     Command(window, CAPTION_ON, hook_);
     Command(window, CAPTION_OFF);
-    EXPECT_TRUE(processState.followActivation);
+    EXPECT_TRUE(processState.hook.followActivation);
     DestroyWindow(window);
 }
 
@@ -200,7 +215,7 @@ TEST_F(CaptionHook, CodesAndBadInput)
     Command(nullptr, CAPTION_OFF);
     EXPECT_EQ(sharedSettings.lastHookedWindow, before);
     // No next hook: the chain stops with 0.
-    processState.nextHook = nullptr;
+    processState.hook.nextHook = nullptr;
     EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0, -5), 0);
     DestroyWindow(window);

@@ -62,35 +62,35 @@ protected:
 
 TEST_F(ImeOff, ClosesTheImeSavesTheFirstStatusAndGivesItBackAtUnload)
 {
-    EXPECT_EQ(processState.imeModule, nullptr);  // nothing loaded before a request
+    EXPECT_EQ(processState.ime.imeModule, nullptr);  // nothing loaded before a request
     SetOpen(first_, TRUE);
     Request(first_);
     EXPECT_FALSE(IsOpen(first_));
-    EXPECT_EQ(processState.savedImeOpenStatus, 1);
-    EXPECT_EQ(processState.imeWindow, first_);
-    EXPECT_TRUE(processState.imeResolved);
-    EXPECT_NE(processState.imeModule, nullptr);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, 1);
+    EXPECT_EQ(processState.ime.imeWindow, first_);
+    EXPECT_TRUE(processState.ime.imeResolved);
+    EXPECT_NE(processState.ime.imeModule, nullptr);
 
     // A second window: closed too, the saved status stays.
     SetOpen(second_, TRUE);
     SetOpen(first_, FALSE);
     Request(second_);
     EXPECT_FALSE(IsOpen(second_));
-    EXPECT_EQ(processState.savedImeOpenStatus, 1);
-    EXPECT_EQ(processState.imeWindow, second_);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, 1);
+    EXPECT_EQ(processState.ime.imeWindow, second_);
 
     // Unload: the first window's status goes to the last window closed.
     DetachStep();
     EXPECT_TRUE(IsOpen(second_));
     EXPECT_FALSE(IsOpen(first_));
-    EXPECT_EQ(processState.imeModule, nullptr);
+    EXPECT_EQ(processState.ime.imeModule, nullptr);
 }
 
 TEST_F(ImeOff, AClosedImeIsSavedAsClosedAndRestoredClosed)
 {
     SetOpen(first_, FALSE);
     Request(first_);
-    EXPECT_EQ(processState.savedImeOpenStatus, 0);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, 0);
     SetOpen(first_, TRUE);
     RestoreImeAtUnload();
     EXPECT_FALSE(IsOpen(first_));
@@ -101,20 +101,20 @@ TEST_F(ImeOff, NoRequestTouchesNoIme)
     SetOpen(first_, TRUE);
     RestoreImeAtUnload();
     EXPECT_TRUE(IsOpen(first_));
-    EXPECT_EQ(processState.imeModule, nullptr);
+    EXPECT_EQ(processState.ime.imeModule, nullptr);
 }
 
 TEST_F(ImeOff, OtherRequestValuesResolveImmButChangeNothing)
 {
     SetOpen(first_, TRUE);
     Request(first_, 0x1114);  // a request, but not IME_OFF
-    EXPECT_TRUE(processState.imeResolved);
+    EXPECT_TRUE(processState.ime.imeResolved);
     EXPECT_TRUE(IsOpen(first_));
-    EXPECT_EQ(processState.savedImeOpenStatus, -1);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, -1);
     Request(first_, IME_OFF, 0x415);  // not a request at all
     Request(first_, IME_OFF, 0);
     EXPECT_TRUE(IsOpen(first_));
-    EXPECT_EQ(processState.savedImeOpenStatus, -1);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, -1);
 }
 
 // The procedure's answers, called directly.
@@ -130,7 +130,7 @@ TEST_F(ImeOff, CodesAndPassingOn)
     SetOpen(first_, TRUE);
     EXPECT_EQ(TalmorWindowHookProc(1, PM_REMOVE, (LPARAM)&request), 0);  // positive: nothing
     EXPECT_TRUE(IsOpen(first_));
-    EXPECT_EQ(processState.imeModule, nullptr);
+    EXPECT_EQ(processState.ime.imeModule, nullptr);
     TalmorSetHookHandle(nullptr);
     EXPECT_EQ(TalmorWindowHookProc(-1, 0, (LPARAM)&other), 0);
     EXPECT_EQ(TalmorWindowHookProc(0, 0, (LPARAM)&other), 0);
@@ -142,11 +142,11 @@ TEST_F(ImeOff, CodesAndPassingOn)
     EXPECT_FALSE(IsOpen(first_));
     // A window without an input context saves nothing.
     MSG dead = {(HWND)0x4321, IME_REQUEST_MESSAGE, IME_OFF, IME_REQUEST_LPARAM};
-    processState.savedImeOpenStatus = -1;
-    processState.imeWindow = first_;
+    processState.ime.savedImeOpenStatus = -1;
+    processState.ime.imeWindow = first_;
     EXPECT_EQ(TalmorWindowHookProc(0, PM_REMOVE, (LPARAM)&dead), 0);
-    EXPECT_EQ(processState.savedImeOpenStatus, -1);
-    EXPECT_EQ(processState.imeWindow, first_);
+    EXPECT_EQ(processState.ime.savedImeOpenStatus, -1);
+    EXPECT_EQ(processState.ime.imeWindow, first_);
 }
 
 }  // namespace

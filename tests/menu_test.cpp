@@ -168,4 +168,73 @@ TEST_F(Decorated, EachCommandChosenByKeyboard)
     sharedSettings.shareState = 1;
 }
 
+// The two run-time entries, over the settings and the record's state.
+TEST(MenuChoices, EntryTables)
+{
+    const struct {
+        BYTE toggleDisabled;
+        LONG recordState;
+        UINT text;
+        UINT state;
+    } toggles[] = {
+        {1, 0, IDS_STOP_WINDOW, MFS_GRAYED}, {1, 1, IDS_STOP_WINDOW, MFS_GRAYED},
+        {0, 1, IDS_STOP_WINDOW, 0},          {0, 0, IDS_START_WINDOW, 0},
+    };
+    for (const auto& t : toggles) {
+        const EntrySetting got = ToggleEntry(t.toggleDisabled, t.recordState);
+        EXPECT_EQ(got.textId, t.text) << (int)t.toggleDisabled << "/" << t.recordState;
+        EXPECT_EQ(got.state, t.state) << (int)t.toggleDisabled << "/" << t.recordState;
+    }
+    const struct {
+        LONG shareState;
+        LONG recordState;
+        UINT text;
+        UINT state;
+    } pauses[] = {
+        {1, 1, IDS_PAUSE_ANNOTATE, 0},  {1, 0, IDS_PAUSE_ANNOTATE, MFS_GRAYED},
+        {2, 0, IDS_RESUME_SHARING, 0},  {2, 1, IDS_RESUME_SHARING, 0},
+        {0, 1, IDS_PAUSE_ANNOTATE, MFS_GRAYED}, {3, 1, 0, 0}, {-1, 0, 0, 0},
+    };
+    for (const auto& p : pauses) {
+        const EntrySetting got = PauseEntry(p.shareState, p.recordState);
+        EXPECT_EQ(got.textId, p.text) << p.shareState << "/" << p.recordState;
+        EXPECT_EQ(got.state, p.state) << p.shareState << "/" << p.recordState;
+    }
+}
+
+// Which notification each command gives, and the state it leaves.
+TEST(MenuChoices, CommandTable)
+{
+    const struct {
+        UINT_PTR command;
+        LONG recordState;
+        LONG stateAfter;
+        int notify;
+        bool withWindow;
+    } rows[] = {
+        {IDM_HELP, 1, 1, NOTIFY_HELP, true},
+        {IDM_STOP_SHARING, 1, 1, NOTIFY_STOP_SHARING, false},
+        {IDM_CHOOSE_WINDOW, 0, 0, NOTIFY_CHOOSE_WINDOW, true},
+        {IDM_TOGGLE_WINDOW, 1, 0, NOTIFY_STOP_WINDOW, true},
+        {IDM_TOGGLE_WINDOW, 0, 1, NOTIFY_START_WINDOW, true},
+        {IDM_TOGGLE_WINDOW, 2, 2, 0, false},
+        {IDM_PAUSE_RESUME, 1, 1, 0, false},  // answered after the menu is gone
+        {0, 0, 0, 0, false},                 // dismissed
+        {12345, 1, 1, 0, false},
+    };
+    for (const auto& r : rows) {
+        const Reaction got = CommandReaction(r.command, r.recordState);
+        EXPECT_EQ(got.state, r.stateAfter) << r.command << "/" << r.recordState;
+        EXPECT_EQ(got.notify, r.notify) << r.command << "/" << r.recordState;
+        if (r.notify != 0)
+            EXPECT_EQ(got.withWindow, r.withWindow) << r.command;
+    }
+    const struct {
+        LONG shareState;
+        int notify;
+    } pauses[] = {{1, NOTIFY_PAUSE}, {2, NOTIFY_RESUME}, {0, 0}, {3, 0}};
+    for (const auto& p : pauses)
+        EXPECT_EQ(PauseResumeNotification(p.shareState), p.notify) << p.shareState;
+}
+
 }  // namespace

@@ -110,8 +110,8 @@ protected:
 
 TEST_F(Painting, FirstPaintMeasuresTheLongerLabelAndLoadsOnce)
 {
-    EXPECT_EQ(processState.buttonWidth, 90);
-    for (HBITMAP b : processState.buttonBitmaps)
+    EXPECT_EQ(processState.button.buttonWidth, 90);
+    for (HBITMAP b : processState.button.buttonBitmaps)
         EXPECT_EQ(b, nullptr);
     DrawButton(window_, Geometry());
     HDC dc = GetWindowDC(window_);
@@ -122,15 +122,15 @@ TEST_F(Painting, FirstPaintMeasuresTheLongerLabelAndLoadsOnce)
     SelectObject(dc, old);
     DeleteObject(font);
     ReleaseDC(window_, dc);
-    EXPECT_EQ(processState.buttonWidth, start.cx + 24);
+    EXPECT_EQ(processState.button.buttonWidth, start.cx + 24);
     HBITMAP first[BUTTON_BITMAP_COUNT];
-    memcpy(first, processState.buttonBitmaps, sizeof(first));
+    memcpy(first, processState.button.buttonBitmaps, sizeof(first));
     for (HBITMAP b : first)
         EXPECT_NE(b, nullptr);
-    processState.buttonWidth = 123;
+    processState.button.buttonWidth = 123;
     DrawButton(window_, Geometry());
-    EXPECT_EQ(processState.buttonWidth, 123);  // nothing measured again
-    EXPECT_EQ(memcmp(first, processState.buttonBitmaps, sizeof(first)), 0);
+    EXPECT_EQ(processState.button.buttonWidth, 123);  // nothing measured again
+    EXPECT_EQ(memcmp(first, processState.button.buttonBitmaps, sizeof(first)), 0);
 }
 
 TEST_F(Painting, StateOnePaintsTheStopSetAndStateZeroTheStartSet)
@@ -218,6 +218,80 @@ TEST_F(Painting, ThousandsOfPaintsLeakNothing)
     record_->state = 0;
     DrawButton(window_, g);
     ExpectFace(kStartFace);
+}
+
+// The set and label for each record state.
+TEST(ButtonChoices, FaceTable)
+{
+    const struct {
+        LONG state;
+        ButtonBitmapSlot fill, leftCap, arrow;
+        UINT label;
+    } rows[] = {
+        {1, SLOT_STOP_FILL, SLOT_STOP_LEFT, SLOT_STOP_ARROW, IDS_STOP_SHARING},
+        {0, SLOT_START_FILL, SLOT_START_LEFT, SLOT_START_ARROW, IDS_START_SHARING},
+        {2, SLOT_START_FILL, SLOT_START_LEFT, SLOT_START_ARROW, IDS_START_SHARING},
+        {-1, SLOT_START_FILL, SLOT_START_LEFT, SLOT_START_ARROW, IDS_START_SHARING},
+    };
+    for (const auto& r : rows) {
+        const ButtonFace got = ChooseButtonFace(r.state);
+        EXPECT_EQ(got.fill, r.fill) << r.state;
+        EXPECT_EQ(got.leftCap, r.leftCap) << r.state;
+        EXPECT_EQ(got.arrow, r.arrow) << r.state;
+        EXPECT_EQ(got.label, r.label) << r.state;
+    }
+}
+
+// The label with more characters is measured; a tie measures the stop label.
+TEST(ButtonChoices, LongerLabelCountsCharacters)
+{
+    const struct {
+        const wchar_t* start;
+        const wchar_t* stop;
+        bool startMeasured;
+    } rows[] = {
+        {L"Start Sharing", L"Stop Sharing", true},
+        {L"abcd", L"WXYZ", false},
+        {L"iiiii", L"WWWW", true},  // more characters, though narrower
+        {L"", L"", false},
+        {L"Go", L"Halt", false},
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(LongerLabel(r.start, r.stop), r.startMeasured ? r.start : r.stop)
+            << (r.startMeasured ? "start" : "stop");
+}
+
+// Where each piece goes, on exact numbers.
+TEST(ButtonChoices, PlacementOnExactNumbers)
+{
+    const struct {
+        const char* name;
+        CaptionGeometry geometry;
+        ButtonLayout layout;
+        LONG arrowWidth;
+        RECT fill;
+        POINT leftCap, arrow;
+        RECT label;
+    } rows[] = {
+        {"a 738 by 18 caption", {738, 18, {0, 0}, {4, 4, 742, 22}}, {94, 18, 2}, 19,
+         {646, 4, 740, 22}, {646, 4}, {721, 4}, {650, 3, 721, 21}},
+        // (15 - 18) / 2 truncates to -1, not -2.
+        {"a caption lower than the button", {500, 15, {0, 0}, {8, 8, 508, 23}}, {100, 18, 2}, 19,
+         {406, 7, 506, 25}, {406, 7}, {487, 7}, {410, 6, 487, 23}},
+        {"a taller caption", {300, 23, {0, 0}, {3, 3, 303, 26}}, {90, 18, 2}, 19,
+         {211, 5, 301, 23}, {211, 5}, {282, 5}, {215, 4, 282, 23}},
+    };
+    for (const auto& r : rows) {
+        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth);
+        EXPECT_TRUE(EqualRect(&got.fill, &r.fill)) << r.name;
+        EXPECT_EQ(got.leftCap.x, r.leftCap.x) << r.name;
+        EXPECT_EQ(got.leftCap.y, r.leftCap.y) << r.name;
+        EXPECT_EQ(got.arrow.x, r.arrow.x) << r.name;
+        EXPECT_EQ(got.arrow.y, r.arrow.y) << r.name;
+        EXPECT_TRUE(EqualRect(&got.label, &r.label))
+            << r.name << ": " << got.label.left << "," << got.label.top << ","
+            << got.label.right << "," << got.label.bottom;
+    }
 }
 
 }  // namespace

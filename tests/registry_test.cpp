@@ -40,14 +40,14 @@ protected:
     static std::vector<HWND> ActiveOrder()
     {
         std::vector<HWND> order;
-        for (subclassData* r = processState.activeList; r; r = r->next)
+        for (subclassData* r = processState.registry.activeList; r; r = r->next)
             order.push_back(r->window);
         return order;
     }
     static int BlockCount()
     {
         int n = 0;
-        for (RecordPoolBlock* b = processState.poolBlocks; b; b = b->nextOlder)
+        for (RecordPoolBlock* b = processState.registry.poolBlocks; b; b = b->nextOlder)
             ++n;
         return n;
     }
@@ -58,12 +58,12 @@ TEST_F(Registry, EmptyLookupAndFirstBlock)
 {
     std::vector<HWND> w = MakeWindows(1);
     EXPECT_EQ(FindSubclassData(w[0]), nullptr);
-    EXPECT_EQ(processState.poolBlocks, nullptr);
+    EXPECT_EQ(processState.registry.poolBlocks, nullptr);
     subclassData* record = FindOrAddSubclassData(w[0]);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(BlockCount(), 1);
     // Records of a fresh block are handed out from its end.
-    EXPECT_EQ(record, &processState.poolBlocks->records[RECORDS_PER_BLOCK - 1]);
+    EXPECT_EQ(record, &processState.registry.poolBlocks->records[RECORDS_PER_BLOCK - 1]);
     EXPECT_EQ(record->window, w[0]);
     EXPECT_EQ(record->parent, nullptr);
     EXPECT_EQ(record->originalProc, nullptr);
@@ -95,11 +95,11 @@ TEST_F(Registry, The127thRecordGrowsASecondBlock)
     for (int i = 0; i < RECORDS_PER_BLOCK; ++i)
         ASSERT_NE(FindOrAddSubclassData(w[i]), nullptr);
     EXPECT_EQ(BlockCount(), 1);
-    EXPECT_EQ(processState.freeList, nullptr);
+    EXPECT_EQ(processState.registry.freeList, nullptr);
     subclassData* last = FindOrAddSubclassData(w[RECORDS_PER_BLOCK]);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(BlockCount(), 2);
-    EXPECT_EQ(last, &processState.poolBlocks->records[RECORDS_PER_BLOCK - 1]);
+    EXPECT_EQ(last, &processState.registry.poolBlocks->records[RECORDS_PER_BLOCK - 1]);
     EXPECT_EQ(ActiveOrder().size(), (size_t)RECORDS_PER_BLOCK + 1);
 }
 
@@ -119,7 +119,7 @@ TEST_F(Registry, MissPurgesDestroyedWindowsAndReusesTheLastFreedRecord)
     EXPECT_EQ(d->hook, nullptr);  // a reused record starts without a hook
     EXPECT_EQ(d->state, 1);
     EXPECT_EQ(ActiveOrder(), (std::vector<HWND>{w[3], w[2]}));
-    EXPECT_EQ(processState.freeList, b);
+    EXPECT_EQ(processState.registry.freeList, b);
     EXPECT_EQ(FindSubclassData(w[3]), c);
 }
 

@@ -2,6 +2,7 @@
 // every message that reaches it.
 #include "decorated_fixture.h"
 
+#include "subclass/reaction.h"
 #include "subclass/window_proc.h"
 
 namespace {
@@ -307,6 +308,45 @@ TEST_F(Decorated, AHostThatDoesNotAnswerIsGivenUpWithinTheBound)
     SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
     EXPECT_LT(GetTickCount() - start, 2000u);
     EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0x77);  // still responsive
+}
+
+// What a caption click means, for every zone, state and kind of click.
+TEST(ClickMeaning, CaptionClickTable)
+{
+    const struct {
+        HitZone zone;
+        LONG state;
+        bool doubleClick;
+        LONG stateAfter;
+        int notify;
+        bool withWindow;
+        ClickRoute route;
+        ClickPaint paint;
+    } rows[] = {
+        {ZONE_BUTTON, 0, false, 1, NOTIFY_START_WINDOW, true, ROUTE_PASS_ON, PAINT_BUTTON},
+        {ZONE_BUTTON, 0, true, 1, NOTIFY_START_WINDOW, true, ROUTE_ANSWER_ZERO, PAINT_BUTTON},
+        {ZONE_BUTTON, 1, false, 1, NOTIFY_STOP_SHARING, false, ROUTE_ANSWER_ZERO, PAINT_NONE},
+        {ZONE_BUTTON, 1, true, 1, NOTIFY_STOP_SHARING, false, ROUTE_ANSWER_ZERO, PAINT_NONE},
+        {ZONE_BUTTON, 2, false, 2, 0, false, ROUTE_PASS_ON, PAINT_BUTTON},
+        {ZONE_BUTTON, 2, true, 2, 0, false, ROUTE_ANSWER_ZERO, PAINT_BUTTON},
+        {ZONE_ARROW, 0, false, 0, 0, false, ROUTE_PASS_ON, PAINT_MENU_THEN_BUTTON},
+        {ZONE_ARROW, 1, false, 1, 0, false, ROUTE_PASS_ON, PAINT_MENU_THEN_BUTTON},
+        {ZONE_ARROW, 0, true, 0, 0, false, ROUTE_ANSWER_ZERO, PAINT_MENU_THEN_BUTTON},
+        {ZONE_ARROW, 1, true, 1, 0, false, ROUTE_ANSWER_ZERO, PAINT_MENU_THEN_BUTTON},
+        {ZONE_NONE, 0, false, 0, 0, false, ROUTE_PASS_ON, PAINT_NONE},
+        {ZONE_NONE, 1, true, 1, 0, false, ROUTE_PASS_ON, PAINT_NONE},
+    };
+    for (const auto& r : rows) {
+        const ClickOutcome got = CaptionClick(r.zone, r.state, r.doubleClick);
+        const std::string name = "zone " + std::to_string(r.zone) + ", state " +
+                                 std::to_string(r.state) + (r.doubleClick ? ", double" : ", single");
+        EXPECT_EQ(got.reaction.state, r.stateAfter) << name;
+        EXPECT_EQ(got.reaction.notify, r.notify) << name;
+        if (r.notify != 0)
+            EXPECT_EQ(got.reaction.withWindow, r.withWindow) << name;
+        EXPECT_EQ(got.route, r.route) << name;
+        EXPECT_EQ(got.paint, r.paint) << name;
+    }
 }
 
 }  // namespace

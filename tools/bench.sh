@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks under the headless Wine desktop.
+# Builds and runs the benchmarks under the headless Wine desktop: the
+# library's costs in the 32-bit prefix, then the bridge's cost in the 64-bit
+# prefix with Wine's 64-bit and 32-bit notepads as targets.
 #   tools/bench.sh [trials]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export VORLINT_BUILD="${VORLINT_BUILD:-$root/build}"
 "$root/tools/build.sh" "$VORLINT_BUILD"
-exec "$root/tools/with-desktop.sh" wine "$VORLINT_BUILD/bench/bench.exe" "$@" </dev/null
+bench="$VORLINT_BUILD/bench/bench.exe"
+"$root/tools/with-desktop.sh" wine "$bench" "$@" </dev/null
+VORLINT_DESKTOP=64 "$root/tools/with-desktop.sh" sh -c '
+    /usr/lib/wine/wine64 notepad.exe </dev/null >/dev/null 2>&1 &
+    wine notepad.exe </dev/null >/dev/null 2>&1 &
+    sleep 4
+    wine "$0" --bridge "$@" </dev/null' "$bench" "$@"

@@ -29,6 +29,17 @@ desktop_prefix_pids() {
     done
 }
 
+# Fonts as a user's desktop has them. This Wine looks for its own fonts
+# (Marlett for the caption buttons, Tahoma, the system fonts) under a path
+# with "..", which it never resolves, so the prefix's Fonts folder links them.
+# Verdana, the label's face, is not on Linux: its design sibling stands in.
+desktop_fonts() {
+    ln -sf /usr/share/wine/fonts/* "$WINEPREFIX/drive_c/windows/Fonts/"
+    wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v Verdana /d 'DejaVu Sans' /f </dev/null >/dev/null 2>&1
+    wineserver -w
+    touch "$WINEPREFIX/.vorlint-fonts"
+}
+
 desktop_start() {
     local build width="${2:-32}"
     build=$(cd "$1" && pwd)
@@ -66,6 +77,7 @@ desktop_start() {
         wineserver -w
         touch "$WINEPREFIX/.vorlint-ready"
     fi
+    [ -f "$WINEPREFIX/.vorlint-fonts" ] || desktop_fonts
     # Boot with output detached: the services it starts inherit these pipes.
     $loader wineboot </dev/null >/dev/null 2>&1
     desktop_log "Wine desktop ready on $DISPLAY ($width-bit prefix)"

@@ -17,6 +17,9 @@ command -v cmake >/dev/null || need+=(cmake)
 command -v ctest >/dev/null || need+=(cmake)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
+# Faces for the fourteen languages: Latin, Cyrillic and Turkish; Chinese, Japanese and Korean.
+[ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
+[ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ] || need+=(fonts-wqy-microhei)
 
 if [ ${#need[@]} -eq 0 ]; then
     exit 0
@@ -37,5 +40,6 @@ fi
 echo "ensure-deps: apt-get update"
 $sudo apt-get update -qq
 echo "ensure-deps: apt-get install"
-$sudo apt-get install -y -qq --no-install-recommends "${need[@]}" >/dev/null
+# --reinstall: a package can be installed with its files gone (fonts-wine was so).
+$sudo apt-get install -y -qq --no-install-recommends --reinstall "${need[@]}" >/dev/null
 echo "ensure-deps: done"

@@ -21,8 +21,8 @@ CaptionMetrics ReadCaptionMetrics()
 ButtonLayout CurrentButtonLayout()
 {
     ButtonLayout layout;
-    layout.width = processState.buttonWidth;
-    layout.height = processState.buttonHeight;
+    layout.width = processState.button.buttonWidth;
+    layout.height = processState.button.buttonHeight;
     layout.margin = sharedSettings.buttonMargin;
     return layout;
 }

@@ -7,18 +7,14 @@
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/reaction.h"
 #include "subclass/registry.h"
-
-struct EntrySetting {
-    UINT textId;  // 0: empty text
-    UINT state;   // 0 or MFS_GRAYED
-};
 
 static void ApplyEntry(HMENU popup, UINT command, EntrySetting setting)
 {
     wchar_t text[TEXT_BUFFER_CHARS] = {};
     if (setting.textId)
-        LoadStringW(processState.moduleInstance, setting.textId, text, TEXT_BUFFER_CHARS);
+        LoadStringW(processState.module.moduleInstance, setting.textId, text, TEXT_BUFFER_CHARS);
     MENUITEMINFOW item = {};
     item.cbSize = MENU_ITEM_INFO_SIZE;
     item.fMask = MIIM_STATE | MIIM_TYPE | MIIM_DATA;
@@ -29,79 +25,92 @@ static void ApplyEntry(HMENU popup, UINT command, EntrySetting setting)
     SetMenuItemInfoW(popup, command, FALSE, &item);
 }
 
-static EntrySetting ToggleEntry(const subclassData& record)
+EntrySetting ToggleEntry(BYTE windowToggleDisabled, LONG recordState)
 {
-    if (sharedSettings.windowToggleDisabled != 0)
+    if (windowToggleDisabled != 0)
         return EntrySetting{IDS_STOP_WINDOW, MFS_GRAYED};
-    if (record.state == 1)
+    if (recordState == 1)
         return EntrySetting{IDS_STOP_WINDOW, 0};
     return EntrySetting{IDS_START_WINDOW, 0};  // state 0, or anything else
 }
 
-static EntrySetting PauseEntry(const subclassData& record)
+EntrySetting PauseEntry(LONG shareState, LONG recordState)
 {
-    switch (sharedSettings.shareState) {
-    case 1: return EntrySetting{IDS_PAUSE_ANNOTATE, record.state == 0 ? (UINT)MFS_GRAYED : 0u};
+    switch (shareState) {
+    case 1: return EntrySetting{IDS_PAUSE_ANNOTATE, recordState == 0 ? (UINT)MFS_GRAYED : 0u};
     case 2: return EntrySetting{IDS_RESUME_SHARING, 0};
     case 0: return EntrySetting{IDS_PAUSE_ANNOTATE, MFS_GRAYED};
     default: return EntrySetting{0, 0};
     }
 }
 
-void DrawMenu(HWND window, const CaptionGeometry& geometry)
+Reaction CommandReaction(UINT_PTR command, LONG recordState)
 {
-    Trace("Draw Menu");
-    HMENU menu = LoadMenuW(processState.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
-    HMENU popup = GetSubMenu(menu, 0);
-    subclassData* record = FindSubclassData(window);
-    if (record == nullptr) {
-        if (menu)
-            DestroyMenu(menu);
-        return;
+    switch (command) {
+    case IDM_HELP: return Reaction{recordState, NOTIFY_HELP, true};
+    case IDM_STOP_SHARING: return Reaction{recordState, NOTIFY_STOP_SHARING, false};
+    case IDM_CHOOSE_WINDOW: return Reaction{recordState, NOTIFY_CHOOSE_WINDOW, true};
+    case IDM_TOGGLE_WINDOW:
+        if (recordState == 1)
+            return Reaction{0, NOTIFY_STOP_WINDOW, true};
+        if (recordState == 0)
+            return Reaction{1, NOTIFY_START_WINDOW, true};
+        return Reaction{recordState, 0, false};
+    default: return Reaction{recordState, 0, false};  // the pause entry answers later
     }
-    ApplyEntry(popup, IDM_TOGGLE_WINDOW, ToggleEntry(*record));
+}
+
+int PauseResumeNotification(LONG shareState)
+{
+    switch (shareState) {
+    case 1: return NOTIFY_PAUSE;
+    case 2: return NOTIFY_RESUME;
+    default: return 0;
+    }
+}
+
+// Sets the two run-time entries, shows the menu under the button and returns
+// the chosen command, 0 when it was dismissed or could not be placed.
+static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
+                               const subclassData& record)
+{
+    ApplyEntry(popup, IDM_TOGGLE_WINDOW,
+               ToggleEntry(sharedSettings.windowToggleDisabled, record.state));
     if (sharedSettings.pauseItemEnabled != 0) {
-        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(*record));
+        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(sharedSettings.shareState, record.state));
     } else {
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
     }
-
     RECT windowRect;
-    UINT_PTR command = 0;
-    if (GetWindowRect(window, &windowRect)) {
-        Trace("Opening up the hook menu");
-        POINT anchor = GetMenuAnchor(geometry, CurrentButtonLayout(), windowRect.left,
-                                     windowRect.top);
-        command = (UINT_PTR)TrackPopupMenu(popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON,
-                                           anchor.x, anchor.y, 0, window, nullptr);
-        Trace("pop up menu choice: %d", (int)command);
-    }
+    if (!GetWindowRect(window, &windowRect))
+        return 0;
+    Trace("Opening up the hook menu");
+    POINT anchor =
+        GetMenuAnchor(geometry, CurrentButtonLayout(), windowRect.left, windowRect.top);
+    UINT_PTR command = (UINT_PTR)TrackPopupMenu(
+        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, anchor.x, anchor.y, 0, window,
+        nullptr);
+    Trace("pop up menu choice: %d", (int)command);
+    return command;
+}
 
-    switch (command) {
-    case IDM_HELP: NotifyHost(NOTIFY_HELP, window); break;
-    case IDM_STOP_SHARING: NotifyHost(NOTIFY_STOP_SHARING, nullptr); break;
-    case IDM_CHOOSE_WINDOW: NotifyHost(NOTIFY_CHOOSE_WINDOW, window); break;
-    case IDM_TOGGLE_WINDOW:
-        if (record->state == 1) {
-            record->state = 0;
-            NotifyHost(NOTIFY_STOP_WINDOW, window);
-        } else if (record->state == 0) {
-            record->state = 1;
-            NotifyHost(NOTIFY_START_WINDOW, window);
-        }
-        break;
-    default: break;
+void DrawMenu(HWND window, const CaptionGeometry& geometry)
+{
+    Trace("Draw Menu");
+    HMENU menu = LoadMenuW(processState.module.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
+    subclassData* record = FindSubclassData(window);
+    UINT_PTR command = 0;
+    if (record) {
+        command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, *record);
+        CarryOut(CommandReaction(command, record->state), *record, window);
     }
     if (menu)
-        DestroyMenu(menu);
-
+        DestroyMenu(menu);  // with its pop-up
     if (command == IDM_PAUSE_RESUME) {
-        // The host may have changed the share state while the menu was open.
-        LONG shareState = sharedSettings.shareState;
-        if (shareState == 1)
-            NotifyHost(NOTIFY_PAUSE, window);
-        else if (shareState == 2)
-            NotifyHost(NOTIFY_RESUME, window);
+        // Read now: the host may have changed the share state while the menu was open.
+        const int notify = PauseResumeNotification(sharedSettings.shareState);
+        if (notify != 0)
+            NotifyHost(notify, window);
     }
 }

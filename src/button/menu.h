@@ -2,7 +2,22 @@
 #pragma once
 #include <windows.h>
 #include "button/geometry.h"
+#include "subclass/reaction.h"
 
-enum { MENU_ITEM_INFO_SIZE = 48 };
+// 48 bytes with 32-bit pointers.
+enum { MENU_ITEM_INFO_SIZE = sizeof(MENUITEMINFOW) };
+
+// How a run-time entry looks.
+struct EntrySetting {
+    UINT textId;  // 0: empty text
+    UINT state;   // 0 or MFS_GRAYED
+};
+EntrySetting ToggleEntry(BYTE windowToggleDisabled, LONG recordState);
+EntrySetting PauseEntry(LONG shareState, LONG recordState);
+// What a chosen command does while the menu still exists; IDM_PAUSE_RESUME
+// does nothing here and answers after the menu is gone.
+Reaction CommandReaction(UINT_PTR command, LONG recordState);
+// NOTIFY_PAUSE or NOTIFY_RESUME for the share state read after the menu closed; 0 for none.
+int PauseResumeNotification(LONG shareState);
 
 void DrawMenu(HWND window, const CaptionGeometry& geometry);

@@ -58,27 +58,27 @@ static void TraceLoadFailure()
 static void FillBitmapCache(HDC windowDc)
 {
     for (int slot = 0; slot < BUTTON_BITMAP_COUNT; ++slot) {
-        if (processState.buttonBitmaps[slot])
-            DeleteObject(processState.buttonBitmaps[slot]);
-        processState.buttonBitmaps[slot] = (HBITMAP)LoadImageW(
-            processState.moduleInstance, MAKEINTRESOURCEW(bitmapIds[slot]), IMAGE_BITMAP, 0, 0,
+        if (processState.button.buttonBitmaps[slot])
+            DeleteObject(processState.button.buttonBitmaps[slot]);
+        processState.button.buttonBitmaps[slot] = (HBITMAP)LoadImageW(
+            processState.module.moduleInstance, MAKEINTRESOURCEW(bitmapIds[slot]), IMAGE_BITMAP, 0, 0,
             LR_DEFAULTCOLOR);
     }
     Trace("BITMAPS were NULL");
-    if (processState.buttonBitmaps[SLOT_START_FILL] == nullptr)
+    if (processState.button.buttonBitmaps[SLOT_START_FILL] == nullptr)
         TraceLoadFailure();
 
     wchar_t startLabel[TEXT_BUFFER_CHARS] = {};
     wchar_t stopLabel[TEXT_BUFFER_CHARS] = {};
-    LoadStringW(processState.moduleInstance, IDS_START_SHARING, startLabel, TEXT_BUFFER_CHARS);
-    LoadStringW(processState.moduleInstance, IDS_STOP_SHARING, stopLabel, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_START_SHARING, startLabel, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_STOP_SHARING, stopLabel, TEXT_BUFFER_CHARS);
 
     HFONT font = CreateLabelFont();
     HGDIOBJ previousFont = SelectObject(windowDc, font);
-    const wchar_t* measured = lstrlenW(startLabel) > lstrlenW(stopLabel) ? startLabel : stopLabel;
+    const wchar_t* measured = LongerLabel(startLabel, stopLabel);
     SIZE extent;
     if (GetTextExtentPointW(windowDc, measured, lstrlenW(measured), &extent))
-        processState.buttonWidth = extent.cx + 24;
+        processState.button.buttonWidth = extent.cx + 24;
     SelectObject(windowDc, previousFont);
     if (font)
         DeleteObject(font);
@@ -86,10 +86,39 @@ static void FillBitmapCache(HDC windowDc)
 
 static bool CacheComplete()
 {
-    for (HBITMAP bitmap : processState.buttonBitmaps)
+    for (HBITMAP bitmap : processState.button.buttonBitmaps)
         if (bitmap == nullptr)
             return false;
     return true;
+}
+
+ButtonFace ChooseButtonFace(LONG recordState)
+{
+    if (recordState == 1)
+        return ButtonFace{SLOT_STOP_FILL, SLOT_STOP_LEFT, SLOT_STOP_ARROW, IDS_STOP_SHARING};
+    return ButtonFace{SLOT_START_FILL, SLOT_START_LEFT, SLOT_START_ARROW, IDS_START_SHARING};
+}
+
+const wchar_t* LongerLabel(const wchar_t* startLabel, const wchar_t* stopLabel)
+{
+    // By characters, not by width; a tie measures the stop label.
+    return lstrlenW(startLabel) > lstrlenW(stopLabel) ? startLabel : stopLabel;
+}
+
+ButtonPlacement PlaceButton(const CaptionGeometry& g, const ButtonLayout& layout,
+                            LONG arrowWidth)
+{
+    const LONG x = ButtonPosX(g, layout);
+    const LONG y = ButtonPosY(g, layout);
+    const LONG d = (g.captionHeight - layout.height) / 2;
+    // The arrow end's right edge is the button's right edge.
+    const LONG arrowLeft = g.captionRect.left + g.captionWidth - layout.margin - arrowWidth;
+    ButtonPlacement placement;
+    placement.fill = RECT{x, y, x + layout.width, y + layout.height};
+    placement.leftCap = POINT{x, y};
+    placement.arrow = POINT{arrowLeft, y};
+    placement.label = RECT{x + 4, y - 1, arrowLeft, g.captionRect.bottom - d - 1};
+    return placement;
 }
 
 static SIZE BitmapSize(HBITMAP bitmap)
@@ -100,74 +129,82 @@ static SIZE BitmapSize(HBITMAP bitmap)
     return size;
 }
 
-void DrawButton(HWND window, const CaptionGeometry& g)
+// Blits one bitmap through the memory DC at its own size.
+static void BlitAt(HDC windowDc, HDC memoryDc, HBITMAP bitmap, POINT at)
 {
-    Trace("DrawButton for %x", window);
-    wchar_t label[TEXT_BUFFER_CHARS] = {};
-    HDC windowDc = GetWindowDC(window);
-    if (windowDc == nullptr)
-        return;
-    HDC memoryDc = CreateCompatibleDC(windowDc);
-    if (memoryDc == nullptr) {
-        ReleaseDC(window, windowDc);
-        return;
-    }
-    if (!CacheComplete())
-        FillBitmapCache(windowDc);
+    SelectObject(memoryDc, bitmap);
+    const SIZE size = BitmapSize(bitmap);
+    BitBlt(windowDc, at.x, at.y, size.cx, size.cy, memoryDc, 0, 0, SRCCOPY);
+}
 
-    subclassData* record = FindSubclassData(window);
-    const bool shared = record && record->state == 1;
-    HBITMAP fill = processState.buttonBitmaps[shared ? SLOT_STOP_FILL : SLOT_START_FILL];
-    HBITMAP leftCap = processState.buttonBitmaps[shared ? SLOT_STOP_LEFT : SLOT_START_LEFT];
-    HBITMAP arrow = processState.buttonBitmaps[shared ? SLOT_STOP_ARROW : SLOT_START_ARROW];
-    if (record == nullptr || !fill || !leftCap || !arrow) {
-        Trace("ICONS ARE NULL");
-        DeleteDC(memoryDc);
-        ReleaseDC(window, windowDc);
-        return;
-    }
-    LoadStringW(processState.moduleInstance, shared ? IDS_STOP_SHARING : IDS_START_SHARING,
-                label, TEXT_BUFFER_CHARS);
-
-    const ButtonLayout layout = CurrentButtonLayout();
-    const LONG x = ButtonPosX(g, layout);
-    const LONG y = ButtonPosY(g, layout);
-    const LONG d = (g.captionHeight - layout.height) / 2;
-
-    HGDIOBJ previousBitmap = SelectObject(memoryDc, fill);
-    SIZE size = BitmapSize(fill);
-    StretchBlt(windowDc, x, y, layout.width, layout.height, memoryDc, 0, 0, size.cx, size.cy,
-               SRCCOPY);
-
-    SelectObject(memoryDc, leftCap);
-    size = BitmapSize(leftCap);
-    BitBlt(windowDc, x, y, size.cx, size.cy, memoryDc, 0, 0, SRCCOPY);
-
-    SelectObject(memoryDc, arrow);
-    size = BitmapSize(arrow);
-    const LONG arrowLeft = g.captionRect.left + g.captionWidth - layout.margin - size.cx;
-    BitBlt(windowDc, arrowLeft, y, size.cx, size.cy, memoryDc, 0, 0, SRCCOPY);
-
-    RECT labelRect = {x + 4, y - 1, arrowLeft, g.captionRect.bottom - d - 1};
+static void DrawLabel(HDC windowDc, const wchar_t* label, RECT rect)
+{
     SetTextColor(windowDc, RGB(255, 255, 255));
     HFONT font = CreateLabelFont();
     HGDIOBJ previousFont = SelectObject(windowDc, font);
     SetBkMode(windowDc, TRANSPARENT);
-    DrawTextW(windowDc, label, lstrlenW(label), &labelRect,
+    DrawTextW(windowDc, label, lstrlenW(label), &rect,
               DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
     SetBkMode(windowDc, OPAQUE);
     SelectObject(windowDc, previousFont);
     if (font)
         DeleteObject(font);
-    SelectObject(memoryDc, previousBitmap);
+}
 
-    DeleteDC(memoryDc);
+// The fill stretched over the button, the two ends at their own sizes, the
+// label on top; the memory DC gets its bitmap back.
+static void PaintFace(HDC windowDc, HDC memoryDc, const CaptionGeometry& g,
+                      const ButtonFace& face, const wchar_t* label)
+{
+    const HBITMAP* bitmaps = processState.button.buttonBitmaps;
+    const HBITMAP fill = bitmaps[face.fill];
+    const HBITMAP arrow = bitmaps[face.arrow];
+    const ButtonPlacement at = PlaceButton(g, CurrentButtonLayout(), BitmapSize(arrow).cx);
+
+    HGDIOBJ previousBitmap = SelectObject(memoryDc, fill);
+    const SIZE fillSize = BitmapSize(fill);
+    StretchBlt(windowDc, at.fill.left, at.fill.top, at.fill.right - at.fill.left,
+               at.fill.bottom - at.fill.top, memoryDc, 0, 0, fillSize.cx, fillSize.cy, SRCCOPY);
+    BlitAt(windowDc, memoryDc, bitmaps[face.leftCap], at.leftCap);
+    BlitAt(windowDc, memoryDc, arrow, at.arrow);
+    DrawLabel(windowDc, label, at.label);
+    SelectObject(memoryDc, previousBitmap);
+}
+
+// Everything between taking the two DCs and giving them back.
+static void PaintWithDcs(HWND window, const CaptionGeometry& g, HDC windowDc, HDC memoryDc)
+{
+    if (!CacheComplete())
+        FillBitmapCache(windowDc);
+    const subclassData* record = FindSubclassData(window);
+    const ButtonFace face = ChooseButtonFace(record ? record->state : 0);
+    const HBITMAP* bitmaps = processState.button.buttonBitmaps;
+    if (record == nullptr || !bitmaps[face.fill] || !bitmaps[face.leftCap] ||
+        !bitmaps[face.arrow]) {
+        Trace("ICONS ARE NULL");
+        return;
+    }
+    wchar_t label[TEXT_BUFFER_CHARS] = {};
+    LoadStringW(processState.module.moduleInstance, face.label, label, TEXT_BUFFER_CHARS);
+    PaintFace(windowDc, memoryDc, g, face, label);
+}
+
+void DrawButton(HWND window, const CaptionGeometry& geometry)
+{
+    Trace("DrawButton for %x", window);
+    HDC windowDc = GetWindowDC(window);
+    if (windowDc == nullptr)
+        return;
+    if (HDC memoryDc = CreateCompatibleDC(windowDc)) {
+        PaintWithDcs(window, geometry, windowDc, memoryDc);
+        DeleteDC(memoryDc);
+    }
     ReleaseDC(window, windowDc);
 }
 
 void DeleteButtonBitmaps()
 {
-    for (HBITMAP& bitmap : processState.buttonBitmaps) {
+    for (HBITMAP& bitmap : processState.button.buttonBitmaps) {
         if (bitmap)
             DeleteObject(bitmap);
         bitmap = nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "button/geometry.h"
+#include "core/process_state.h"
 
 enum { TEXT_BUFFER_CHARS = 128 };
 
@@ -13,6 +14,26 @@ struct LabelFont {
 LabelFont SelectLabelFontFor(const char* languageCode);  // null code allowed
 LabelFont SelectLabelFont();
 HFONT CreateLabelFont();
+
+// The set and label for a record's state: 1 the stop set, anything else the start set.
+struct ButtonFace {
+    ButtonBitmapSlot fill, leftCap, arrow;
+    UINT label;  // string id
+};
+ButtonFace ChooseButtonFace(LONG recordState);
+// The label that fixes buttonWidth: the one with more characters, the stop label on a tie.
+const wchar_t* LongerLabel(const wchar_t* startLabel, const wchar_t* stopLabel);
+
+// Where the pieces go, window-relative: the fill stretched over the button,
+// the left cap at its corner, the arrow end flush right, the label between.
+struct ButtonPlacement {
+    RECT fill;
+    POINT leftCap;
+    POINT arrow;
+    RECT label;
+};
+ButtonPlacement PlaceButton(const CaptionGeometry& geometry, const ButtonLayout& layout,
+                            LONG arrowWidth);
 
 void DrawButton(HWND window, const CaptionGeometry& geometry);
 void DeleteButtonBitmaps();  // detach step

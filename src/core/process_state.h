@@ -1,4 +1,6 @@
-// The library's private state in one process.
+// The library's private state in one process: one part per owner. Each field
+// starts at its load-time value; the attach step resets the whole state in one
+// statement.
 #pragma once
 #include <windows.h>
 #include "subclass/subclass_data.h"
@@ -9,45 +11,65 @@ enum ButtonBitmapSlot {
     BUTTON_BITMAP_COUNT
 };
 
+enum {
+    INITIAL_BUTTON_WIDTH = 90,
+    BUTTON_HEIGHT = 18,
+};
+
 typedef HIMC (WINAPI *ImmGetContextFunction)(HWND);
 typedef BOOL (WINAPI *ImmGetOpenStatusFunction)(HIMC);
 typedef BOOL (WINAPI *ImmSetOpenStatusFunction)(HIMC, BOOL);
 typedef BOOL (WINAPI *ImmReleaseContextFunction)(HWND, HIMC);
 
-// Teardown order (the detach step): the IME is given its status back and
-// imm32 freed first, then every recorded window procedure is put back (which
-// needs the registry and its lock), then the bitmaps are deleted, the pool
-// blocks freed, and the lock deleted last. Nothing may use the registry
-// after that.
+// The hook procedures' part (caption hook and IME-off hook).
+struct HookState {
+    HHOOK nextHook = nullptr;        // handed to CallNextHookEx; this process's own
+    bool followActivation = false;   // decorate windows as they are created or activated
+};
+
+// The library's module in this process.
+struct ModuleState {
+    HINSTANCE moduleInstance = nullptr;  // source of every resource
+};
+
+// The caption button's part: its size and the bitmap cache.
+struct ButtonState {
+    LONG buttonWidth = INITIAL_BUTTON_WIDTH;          // set once the label is measured
+    LONG buttonHeight = BUTTON_HEIGHT;                // the bitmaps' height; never changes
+    HBITMAP buttonBitmaps[BUTTON_BITMAP_COUNT] = {};  // loaded at the first paint
+};
+
+// The SubclassRegistry; registryLock guards the three lists.
+struct RegistryState {
+    HANDLE processHeap = nullptr;          // where the pool blocks come from
+    subclassData* activeList = nullptr;    // records in use, largest handle first
+    subclassData* freeList = nullptr;      // records to hand out, from the front
+    RecordPoolBlock* poolBlocks = nullptr; // newest first
+    CRITICAL_SECTION registryLock = {};    // initialised by StartRegistry
+    bool registryLockReady = false;        // a failed attach never initialised the lock
+};
+
+// The IME-off service's part.
+struct ImeState {
+    HMODULE imeModule = nullptr;                        // imm32, loaded at the first request
+    ImmGetContextFunction imeGetContext = nullptr;
+    ImmGetOpenStatusFunction imeGetOpenStatus = nullptr;
+    ImmSetOpenStatusFunction imeSetOpenStatus = nullptr;
+    ImmReleaseContextFunction imeReleaseContext = nullptr;  // optional
+    bool imeResolved = false;                           // the three above were all found
+    LONG savedImeOpenStatus = -1;                       // -1: nothing saved yet
+    HWND imeWindow = nullptr;                           // whose IME was closed last
+};
+
+// Teardown order (the detach step): the IME first, then the recorded window
+// procedures (which need the registry and its lock), then the bitmaps, and
+// the registry's pool and lock last. Nothing may use the registry after that.
 struct ProcessState {
-    HHOOK nextHook;
-    bool followActivation;
-    HINSTANCE moduleInstance;
-    HANDLE processHeap;
-    LONG buttonWidth;
-    LONG buttonHeight;
-    HBITMAP buttonBitmaps[BUTTON_BITMAP_COUNT];
-
-    // The SubclassRegistry; registryLock guards the three lists.
-    subclassData* activeList;
-    subclassData* freeList;
-    RecordPoolBlock* poolBlocks;
-    CRITICAL_SECTION registryLock;
-    bool registryLockReady;  // a failed attach never initialised the lock
-
-    HMODULE imeModule;
-    ImmGetContextFunction imeGetContext;
-    ImmGetOpenStatusFunction imeGetOpenStatus;
-    ImmSetOpenStatusFunction imeSetOpenStatus;
-    ImmReleaseContextFunction imeReleaseContext;  // optional
-    bool imeResolved;
-    LONG savedImeOpenStatus;
-    HWND imeWindow;
+    HookState hook;
+    ModuleState module;
+    ButtonState button;
+    RegistryState registry;
+    ImeState ime;
 };
 
 extern ProcessState processState;
-
-enum {
-    INITIAL_BUTTON_WIDTH = 90,
-    BUTTON_HEIGHT = 18,
-};

@@ -1,9 +1,9 @@
 // The host's settings exports and the hook-handle exports.
 #include "vorlinthook.h"
-#include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/caption_hook.h"
 #include "subclass/registry.h"
 
 extern "C" int __cdecl TalmorGetButtonStateInfo(void)
@@ -14,27 +14,17 @@ extern "C" int __cdecl TalmorGetButtonStateInfo(void)
 extern "C" void __cdecl TalmorSetHookHandle(HHOOK hook)
 {
     Trace("***************************************HOOK set from IME as well");
-    processState.nextHook = hook;
+    processState.hook.nextHook = hook;
 }
 
 extern "C" void __cdecl TalmorSetHookHandleAndThread(HWND window, HHOOK hook, DWORD)
 {
-    Trace("Setting Hook to:  %x", hook);
-    processState.nextHook = hook;
-    if (subclassData* record = FindSubclassData(window))
-        record->hook = hook;
+    RecordCaptionHook(FindSubclassData(window), hook);
 }
 
 extern "C" LRESULT __cdecl TalmorUnHook(HWND window)
 {
-    if (subclassData* record = FindSubclassData(window)) {
-        Trace("Unhooking %x", window);
-        if (record->hook != nullptr && record->hook != (HHOOK)-1) {
-            UnhookWindowsHookEx(record->hook);
-            Trace("Unhooking successful");
-        }
-    }
-    return NcPaintNow(window);
+    return RemoveCaptionHook(window, FindSubclassData(window));
 }
 
 extern "C" void __cdecl TalmorSetMainWindow(HWND window)

@@ -7,9 +7,9 @@
 
 static LRESULT PassToNext(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (processState.nextHook == nullptr)
+    if (processState.hook.nextHook == nullptr)
         return 0;
-    return CallNextHookEx(processState.nextHook, code, wParam, lParam);
+    return CallNextHookEx(processState.hook.nextHook, code, wParam, lParam);
 }
 
 static bool IsImeRequest(const MSG* message)
@@ -22,7 +22,7 @@ static bool IsImeRequest(const MSG* message)
 // tried again at the next request.
 static bool ResolveImeFunctions()
 {
-    ProcessState& s = processState;
+    ImeState& s = processState.ime;
     if (s.imeGetContext || s.imeGetOpenStatus || s.imeSetOpenStatus)
         return s.imeResolved;
     UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
@@ -49,13 +49,13 @@ static bool ResolveImeFunctions()
 
 static void ReleaseContext(HWND window, HIMC context)
 {
-    if (processState.imeReleaseContext)
-        processState.imeReleaseContext(window, context);
+    if (processState.ime.imeReleaseContext)
+        processState.ime.imeReleaseContext(window, context);
 }
 
 static void CloseIme(HWND window)
 {
-    ProcessState& s = processState;
+    ImeState& s = processState.ime;
     HIMC context = s.imeGetContext(window);
     if (context == nullptr)
         return;
@@ -80,7 +80,7 @@ extern "C" LRESULT CALLBACK TalmorWindowHookProc(int code, WPARAM wParam, LPARAM
 
 void RestoreImeAtUnload()
 {
-    ProcessState& s = processState;
+    ImeState& s = processState.ime;
     if (s.savedImeOpenStatus != -1 && s.imeResolved) {
         HIMC context = s.imeGetContext(s.imeWindow);
         if (context) {

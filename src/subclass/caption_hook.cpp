@@ -1,5 +1,7 @@
 // The caption hook procedure: runs on the target window's thread after each
 // sent message has been handled, and decorates or releases windows.
+#include "subclass/caption_hook.h"
+
 #include "vorlinthook.h"
 #include "button/geometry.h"
 #include "core/paint_now.h"
@@ -9,6 +11,26 @@
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 
+void RecordCaptionHook(subclassData* record, HHOOK hook)
+{
+    Trace("Setting Hook to:  %x", hook);
+    processState.hook.nextHook = hook;
+    if (record)
+        record->hook = hook;
+}
+
+LRESULT RemoveCaptionHook(HWND window, const subclassData* record)
+{
+    if (record) {
+        Trace("Unhooking %x", window);
+        if (record->hook != nullptr && record->hook != (HHOOK)-1) {
+            UnhookWindowsHookEx(record->hook);
+            Trace("Unhooking successful");
+        }
+    }
+    return NcPaintNow(window);
+}
+
 static bool IsDecorateCommand(WPARAM wParam)
 {
     return wParam == CAPTION_ON || wParam == CAPTION_ON_FOLLOW;
@@ -17,11 +39,11 @@ static bool IsDecorateCommand(WPARAM wParam)
 static bool Triggers(const CWPRETSTRUCT& call)
 {
     const UINT message = call.message;
-    if ((message == WM_CREATE || message == WM_INITDIALOG) && processState.followActivation)
+    if ((message == WM_CREATE || message == WM_INITDIALOG) && processState.hook.followActivation)
         return true;
     if (message == WM_CANCELMODE)
         return true;
-    if (message == WM_ACTIVATE && call.wParam != 0 && processState.followActivation)
+    if (message == WM_ACTIVATE && call.wParam != 0 && processState.hook.followActivation)
         return true;
     return message == sharedSettings.hookMessage && IsDecorateCommand(call.wParam);
 }
@@ -41,12 +63,11 @@ static void Decorate(const CWPRETSTRUCT& call)
             SubclassChildrenAtPoint(window, ChildSearchPoint(geometry, CurrentButtonLayout()),
                                     window, WALK_SUBCLASS);
     }
-    Subclass(nullptr, window);
+    subclassData* record = Subclass(nullptr, window);
     if (call.message == sharedSettings.hookMessage)
-        TalmorSetHookHandleAndThread(window, (HHOOK)call.lParam,
-                                     GetWindowThreadProcessId(window, nullptr));
+        RecordCaptionHook(record, (HHOOK)call.lParam);
     if (call.wParam == CAPTION_ON_FOLLOW)
-        processState.followActivation = true;
+        processState.hook.followActivation = true;
     HWND current = sharedSettings.lastHookedWindow;
     if (current != previous && previous != nullptr) {
         Trace("Erasing Old window: %x", previous);
@@ -71,13 +92,13 @@ static void Release(HWND window)
         }
     }
     UnSubclass(window, false);
-    TalmorUnHook(window);
+    RemoveCaptionHook(window, FindSubclassData(window));
 }
 
 extern "C" LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (processState.nextHook != nullptr && code < 0)
-        return CallNextHookEx(processState.nextHook, code, wParam, lParam);
+    if (processState.hook.nextHook != nullptr && code < 0)
+        return CallNextHookEx(processState.hook.nextHook, code, wParam, lParam);
     if (code == 0 && lParam != 0) {
         const CWPRETSTRUCT& call = *(const CWPRETSTRUCT*)lParam;
         const UINT message = call.message;
@@ -90,7 +111,7 @@ extern "C" LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam,
         if (message == sharedSettings.hookMessage && call.wParam == CAPTION_OFF)
             Release(call.hwnd);
     }
-    HHOOK next = processState.nextHook;
+    HHOOK next = processState.hook.nextHook;
     if (next != nullptr)
         return CallNextHookEx(next, code, wParam, lParam);
     Trace("NULL HOOK");

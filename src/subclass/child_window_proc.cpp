@@ -5,9 +5,9 @@
 
 #include "vorlinthook.h"
 #include "button/geometry.h"
-#include "core/notify.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/reaction.h"
 #include "subclass/registry.h"
 
 static void PostRepaintToParent(const subclassData& record)
@@ -29,25 +29,19 @@ static LRESULT HandleButtonForParent(subclassData& record, UINT message, WPARAM 
           "%d,%d rel: %d,%d",
           screen.x, screen.y, ButtonPosX(geometry, layout), ButtonPosY(geometry, layout),
           relative.x, relative.y, -geometry.WindowOrigin.x, -geometry.WindowOrigin.y);
-    switch (zone) {
-    case ZONE_BUTTON:
+    if (zone == ZONE_BUTTON) {
         Trace("On button area");
-        if (record.state == 1) {
-            PostMessageW(record.parent, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
-            return 0;
-        }
-        if (record.state == 0) {
-            record.state = 1;
-            NotifyHost(NOTIFY_START_WINDOW, record.parent);
-        }
-        return PassOn(record, message, wParam, lParam);
-    case ZONE_ARROW:
+    } else if (zone == ZONE_ARROW) {
         Trace("On Arrow area");
         Trace("Sending mouse down: %d,%d", screen.x, screen.y);
+    }
+    const ClickOutcome outcome = ChildClick(zone, record.state);
+    CarryOut(outcome.reaction, record, record.parent);
+    if (outcome.route == ROUTE_FORWARD) {
         PostMessageW(record.parent, WM_NCLBUTTONDOWN, HTCAPTION, lParam);
         return 0;
-    default: return PassOn(record, message, wParam, lParam);
     }
+    return PassOn(record, message, wParam, lParam);
 }
 
 LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

@@ -29,7 +29,7 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
     // global, mapping the library into every process with none to remove it.
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     HHOOK hook = thread ? SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc,
-                                            processState.moduleInstance, thread)
+                                            processState.module.moduleInstance, thread)
                         : nullptr;
     return SendToTarget(window, sharedSettings.hookMessage,
                         followActivation ? CAPTION_ON_FOLLOW : CAPTION_ON, (LPARAM)hook);

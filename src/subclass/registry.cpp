@@ -5,8 +5,11 @@
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/window_proc.h"
 
 namespace {
+
+RegistryState& registry = processState.registry;
 
 struct InsertionPoint {
     subclassData* before;   // null at the head
@@ -17,7 +20,7 @@ struct InsertionPoint {
 // is not greater than the wanted one.
 InsertionPoint Walk(HWND window)
 {
-    InsertionPoint point = {nullptr, processState.activeList};
+    InsertionPoint point = {nullptr, registry.activeList};
     const UINT_PTR key = (UINT_PTR)window;
     while (point.stopped && (UINT_PTR)point.stopped->window > key) {
         point.before = point.stopped;
@@ -26,64 +29,21 @@ InsertionPoint Walk(HWND window)
     return point;
 }
 
-}  // namespace
-
-subclassData* FindSubclassData(HWND window)
-{
-    EnterCriticalSection(&processState.registryLock);
-    InsertionPoint point = Walk(window);
-    subclassData* found =
-        point.stopped && point.stopped->window == window ? point.stopped : nullptr;
-    LeaveCriticalSection(&processState.registryLock);
-    return found;
-}
-
-subclassData* FindOrAddSubclassData(HWND window)
-{
-    EnterCriticalSection(&processState.registryLock);
-    InsertionPoint point = Walk(window);
-    if (point.stopped && point.stopped->window == window) {
-        LeaveCriticalSection(&processState.registryLock);
-        return point.stopped;
-    }
-    if (PurgeDeadRecords())
-        point = Walk(window);
-    if (processState.freeList == nullptr)
-        GrowRecordPool();
-    subclassData* record = processState.freeList;
-    if (record == nullptr) {
-        LeaveCriticalSection(&processState.registryLock);
-        return nullptr;
-    }
-    processState.freeList = record->next;
-    record->next = point.stopped;
-    record->window = window;
-    record->parent = nullptr;
-    record->originalProc = nullptr;
-    record->state = 1;
-    record->hook = nullptr;
-    if (point.before)
-        point.before->next = record;
-    else
-        processState.activeList = record;
-    LeaveCriticalSection(&processState.registryLock);
-    return record;
-}
-
+// Under registryLock, on a miss of FindOrAddSubclassData only.
 bool PurgeDeadRecords()
 {
     bool removed = false;
     subclassData* kept = nullptr;
-    subclassData* record = processState.activeList;
+    subclassData* record = registry.activeList;
     while (record) {
         subclassData* following = record->next;
         if (!IsWindow(record->window)) {
             if (kept)
                 kept->next = following;
             else
-                processState.activeList = following;
-            record->next = processState.freeList;
-            processState.freeList = record;
+                registry.activeList = following;
+            record->next = registry.freeList;
+            registry.freeList = record;
             removed = true;
         } else {
             kept = record;
@@ -95,29 +55,130 @@ bool PurgeDeadRecords()
 
 void GrowRecordPool()
 {
-    void* memory = HeapAlloc(processState.processHeap, 0, sizeof(RecordPoolBlock));
+    void* memory = HeapAlloc(registry.processHeap, 0, sizeof(RecordPoolBlock));
     if (memory == nullptr)
         return;
     RecordPoolBlock* block = static_cast<RecordPoolBlock*>(memory);
-    block->nextOlder = processState.poolBlocks;
-    processState.poolBlocks = block;
+    block->nextOlder = registry.poolBlocks;
+    registry.poolBlocks = block;
     for (int i = 0; i < RECORDS_PER_BLOCK; ++i) {
-        block->records[i].next = processState.freeList;
-        processState.freeList = &block->records[i];
+        block->records[i].next = registry.freeList;
+        registry.freeList = &block->records[i];
     }
+}
+
+// Asks a window of this thread CAPTION_QUERY. A window of another thread is not
+// sent anything: that thread would need the loader lock, which the detach step
+// holds, to call our hook after its procedure, so the query could only time out
+// and leave the window with a procedure that is about to be unmapped.
+bool StillOurs(const subclassData& record, bool sameThread)
+{
+    if (!sameThread)
+        return RunsOurProcedure(record);
+    return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+}
+
+}  // namespace
+
+bool StartRegistry(HANDLE heap)
+{
+    registry.processHeap = heap;
+    if (heap == nullptr)
+        return false;
+    InitializeCriticalSection(&registry.registryLock);
+    registry.registryLockReady = true;
+    return true;
+}
+
+bool RegistryStarted()
+{
+    return registry.registryLockReady;
+}
+
+// Without the lock: the walk sends messages, which nothing may do under it.
+void RestoreRecordedWindows()
+{
+    if (!registry.registryLockReady)
+        return;
+    for (subclassData* record = registry.activeList; record; record = record->next) {
+        HWND window = record->window;
+        if (window == nullptr || !IsWindow(window) || record->setProc == nullptr)
+            continue;
+        const bool sameThread = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
+        if (!StillOurs(*record, sameThread))
+            continue;
+        Trace("Resetting the proc back for %x", window);
+        RestoreOriginalProc(*record);
+        Trace("Going to repaint %x", window);
+        if (sameThread)
+            NcPaintNow(window);
+        else  // the same frame repaint, without waiting for that thread
+            RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
+}
+
+void ShutdownRegistry()
+{
+    if (!registry.registryLockReady)
+        return;
+    FreeRecordPool();
+    DeleteCriticalSection(&registry.registryLock);
+    registry.registryLockReady = false;
+}
+
+subclassData* FindSubclassData(HWND window)
+{
+    EnterCriticalSection(&registry.registryLock);
+    InsertionPoint point = Walk(window);
+    subclassData* found =
+        point.stopped && point.stopped->window == window ? point.stopped : nullptr;
+    LeaveCriticalSection(&registry.registryLock);
+    return found;
+}
+
+subclassData* FindOrAddSubclassData(HWND window)
+{
+    EnterCriticalSection(&registry.registryLock);
+    InsertionPoint point = Walk(window);
+    if (point.stopped && point.stopped->window == window) {
+        LeaveCriticalSection(&registry.registryLock);
+        return point.stopped;
+    }
+    if (PurgeDeadRecords())
+        point = Walk(window);
+    if (registry.freeList == nullptr)
+        GrowRecordPool();
+    subclassData* record = registry.freeList;
+    if (record == nullptr) {
+        LeaveCriticalSection(&registry.registryLock);
+        return nullptr;
+    }
+    registry.freeList = record->next;
+    record->next = point.stopped;
+    record->window = window;
+    record->parent = nullptr;
+    record->originalProc = nullptr;
+    record->state = 1;
+    record->hook = nullptr;
+    if (point.before)
+        point.before->next = record;
+    else
+        registry.activeList = record;
+    LeaveCriticalSection(&registry.registryLock);
+    return record;
 }
 
 void FreeRecordPool()
 {
-    RecordPoolBlock* block = processState.poolBlocks;
+    RecordPoolBlock* block = registry.poolBlocks;
     while (block) {
         RecordPoolBlock* older = block->nextOlder;
-        HeapFree(processState.processHeap, 0, block);
+        HeapFree(registry.processHeap, 0, block);
         block = older;
     }
-    processState.poolBlocks = nullptr;
-    processState.activeList = nullptr;
-    processState.freeList = nullptr;
+    registry.poolBlocks = nullptr;
+    registry.activeList = nullptr;
+    registry.freeList = nullptr;
 }
 
 void UnSubclass(HWND window, bool redraw)
@@ -135,7 +196,7 @@ void UnSubclass(HWND window, bool redraw)
 
 void RestoreOriginalProc(const subclassData& record)
 {
-    record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
+    record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
 }
 
 void ReleaseRecord(subclassData& record, bool redraw)

@@ -1,14 +1,21 @@
 // The SubclassRegistry: one record per subclassed window of this process,
-// in a list sorted by handle, largest first.
+// in a list sorted by handle, largest first. It owns its lifetime: started by
+// the attach step, its windows restored and its memory released by the
+// detach step.
 #pragma once
 #include <windows.h>
 #include "subclass/subclass_data.h"
 
+// Lifetime. StartRegistry fails, starting nothing, without a heap; the other
+// two do nothing for a registry that was never started.
+bool StartRegistry(HANDLE heap);
+bool RegistryStarted();
+void RestoreRecordedWindows();  // every recorded window that still runs ours
+void ShutdownRegistry();        // the pool freed and the lock deleted; nothing may follow
+void FreeRecordPool();          // the pool's half of the shutdown: empties the registry
+
 subclassData* FindSubclassData(HWND window);
 subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
-bool PurgeDeadRecords();   // under registryLock, from FindOrAddSubclassData only
-void GrowRecordPool();     // the same
-void FreeRecordPool();     // detach step only
 
 // Puts the record's original procedure back with its set-procedure function.
 void RestoreOriginalProc(const subclassData& record);

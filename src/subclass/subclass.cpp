@@ -21,18 +21,18 @@ static bool Decoratable(HWND window, LONG style, wchar_t* title)
     return true;
 }
 
-void Subclass(HWND parent, HWND window)
+subclassData* Subclass(HWND parent, HWND window)
 {
     LONG style = GetWindowLongW(window, GWL_STYLE);
     wchar_t title[2] = {};
     if (parent == nullptr && !Decoratable(window, style, title))
-        return;
+        return FindSubclassData(window);
     char first[2] = {(char)title[0], 0};
     Trace("Subclassing %x - %s", window, first);
     subclassData* record = FindOrAddSubclassData(window);
     if (record == nullptr) {
         Trace("Could not allocate subclassData");
-        return;
+        return nullptr;
     }
     const bool alreadyOurs =
         record->originalProc != nullptr &&
@@ -40,20 +40,21 @@ void Subclass(HWND parent, HWND window)
     if (!alreadyOurs) {
         if (IsWindowUnicode(window)) {
             record->callProc = CallWindowProcW;
-            record->setProc = SetWindowLongW;
+            record->setProc = SetWindowLongPtrW;
         } else {
             record->callProc = CallWindowProcA;
-            record->setProc = SetWindowLongA;
+            record->setProc = SetWindowLongPtrA;
         }
         WNDPROC ours = WindowProc;
         if (parent != nullptr) {
             record->parent = parent;
             ours = ChildWindowProc;
         }
-        record->originalProc = (WNDPROC)record->setProc(window, GWL_WNDPROC, (LONG)ours);
+        record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
         Trace("Adding WindowProc to %x", window);
     }
     sharedSettings.lastHookedWindow = window;
+    return record;
 }
 
 void SubclassChildrenAtPoint(HWND start, POINT point, HWND parent, ChildWalkMode mode)

@@ -2,8 +2,12 @@
 // its button.
 #pragma once
 #include <windows.h>
+#include "subclass/subclass_data.h"
 
 enum ChildWalkMode { WALK_SUBCLASS, WALK_RELEASE };
 
-void Subclass(HWND parent, HWND window);  // parent null: a top-level window
+// parent null: a top-level window. Returns the window's record: the one it made
+// or confirmed, or, for a window that fails the top-level tests, the one it
+// already had, untouched; null when it has none.
+subclassData* Subclass(HWND parent, HWND window);
 void SubclassChildrenAtPoint(HWND start, POINT point, HWND parent, ChildWalkMode mode);

@@ -5,10 +5,11 @@
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/paint.h"
-#include "core/notify.h"
 #include "core/paint_now.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/caption_hook.h"
+#include "subclass/reaction.h"
 #include "subclass/registry.h"
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;
@@ -98,56 +99,37 @@ static LRESULT HandleMouseActivate(subclassData& record, UINT message, WPARAM wP
 
 static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    bool repaint = false, consumed = false, menu = false, doubleClick = false;
     Trace("%%%%%%%%%%%%%%%%HandleButton%%%%%%%%%%%%%%%%%%% wp: %d - ", wParam);
+    const bool doubleClick = message == WM_NCLBUTTONDBLCLK;
     CaptionGeometry geometry;
-    bool handled = false;  // answered here, the original procedure not called
+    HitZone zone = ZONE_NONE;
     if (wParam == HTCAPTION && ComputeCaptionGeometry(record.window, &geometry)) {
         const ButtonLayout layout = CurrentButtonLayout();
         POINT screen, relative;
-        HitZone zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
+        zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
         Trace("**** Absolute X,Y: %d,%d, WindowOrigin.x: %d ButtonPosX: %d, ButtonPosY: %d, "
               "Click x,y: %d,%d",
               screen.x, screen.y, geometry.WindowOrigin.x, ButtonPosX(geometry, layout),
               ButtonPosY(geometry, layout), relative.x, relative.y);
-        if (zone == ZONE_BUTTON) {
-            Trace("OnButtonArea");
-            repaint = true;
-            if (message == WM_NCLBUTTONDBLCLK) {
+        if (zone != ZONE_NONE) {
+            Trace(zone == ZONE_BUTTON ? "OnButtonArea" : "OnArrowArea");
+            if (doubleClick)
                 Trace("DoubleClick");
-                doubleClick = true;
-            }
-            if (record.state == 1) {
-                NotifyHost(NOTIFY_STOP_SHARING, nullptr);
-                repaint = false;
-                consumed = true;
-            } else if (record.state == 0) {
-                record.state = 1;
-                NotifyHost(NOTIFY_START_WINDOW, record.window);
-            }
-            handled = (doubleClick && repaint) || consumed;
-        } else if (zone == ZONE_ARROW) {
-            Trace("OnArrowArea");
-            menu = true;
-            if (message == WM_NCLBUTTONDBLCLK) {
-                Trace("DoubleClick");
-                handled = true;
-            }
         }
     }
+    const ClickOutcome outcome = CaptionClick(zone, record.state, doubleClick);
+    CarryOut(outcome.reaction, record, record.window);
     LRESULT result = 0;
-    if (handled) {
-        Trace("Handling the message and not sending");
-    } else {
+    if (outcome.route == ROUTE_PASS_ON) {
         Trace("Sending message to the window proc");
         result = PassOn(record, message, wParam, lParam);
+    } else {
+        Trace("Handling the message and not sending");
     }
-    if (repaint) {
-        DrawButton(record.window, geometry);
-    } else if (menu) {
+    if (outcome.paint == PAINT_MENU_THEN_BUTTON)
         DrawMenu(record.window, geometry);
+    if (outcome.paint != PAINT_NONE)
         DrawButton(record.window, geometry);
-    }
     return result;
 }
 
@@ -213,7 +195,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
               window);
         // Not UnSubclass: its query would run this procedure again.
         ReleaseRecord(*record, false);
-        TalmorUnHook(window);
+        RemoveCaptionHook(window, record);
         return 0;
     }
     if (message == sharedSettings.captionMessage)

@@ -5,6 +5,6 @@
 
 void AttachLinkedLibrary()
 {
-    if (!processState.registryLockReady)
+    if (!processState.registry.registryLockReady)
         AttachStep(GetModuleHandleW(nullptr), GetProcessHeap);
 }

@@ -1,0 +1,20 @@
+# Every shipped binary carries a version resource made from the one project
+# version: file and product version, description and original file name.
+set(VORLINT_COPYRIGHT_HOLDER "The vorlinthook authors")
+set(VORLINT_COPYRIGHT_YEAR 2026)
+
+#   vorlint_version_resource(<target> <file name> <description>)
+function(vorlint_version_resource target file_name description)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+        set(VORLINT_FILE_TYPE VFT_DLL)
+    else()
+        set(VORLINT_FILE_TYPE VFT_APP)
+    endif()
+    set(VORLINT_FILE_NAME "${file_name}")
+    set(VORLINT_FILE_DESCRIPTION "${description}")
+    get_filename_component(VORLINT_INTERNAL_NAME "${file_name}" NAME_WE)
+    set(rc "${PROJECT_BINARY_DIR}/version/${target}_version.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/res/version.rc.in" "${rc}" @ONLY)
+    target_sources(${target} PRIVATE "${rc}")
+endfunction()

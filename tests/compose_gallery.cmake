@@ -1,0 +1,11 @@
+# Stacks the rows of the language gallery (ROWS, separated by "|") into OUT.
+string(REPLACE "|" ";" rows "${ROWS}")
+foreach(row ${rows})
+    if(NOT EXISTS ${row})
+        message(FATAL_ERROR "no picture ${row}: its language's test did not make it")
+    endif()
+endforeach()
+execute_process(COMMAND convert ${rows} -append ${OUT} RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "convert failed: ${result}")
+endif()
