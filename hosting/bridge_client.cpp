@@ -55,11 +55,13 @@ HANDLE Connect(const BridgeClient& bridge, DWORD start, DWORD timeoutMs)
         const DWORD error = GetLastError();
         if (error != ERROR_PIPE_BUSY && error != ERROR_FILE_NOT_FOUND)
             return INVALID_HANDLE_VALUE;
-        // Busy with another connection, or not open yet after the start.
-        if (WaitForSingleObject(bridge.process, 0) != WAIT_TIMEOUT ||
-            Remaining(start, timeoutMs) == 0)
+        // Between two connections, or not open yet after the start.
+        const DWORD remaining = Remaining(start, timeoutMs);
+        if (WaitForSingleObject(bridge.process, 0) != WAIT_TIMEOUT || remaining == 0)
             return INVALID_HANDLE_VALUE;
-        Sleep(5);
+        if (error == ERROR_FILE_NOT_FOUND ||
+            !WaitNamedPipeW(bridge.pipe, remaining < 50 ? remaining : 50))
+            Sleep(1);
     }
 }
 
