@@ -92,13 +92,30 @@ bool BridgeStart(BridgeClient* bridge, const wchar_t* path)
         SetInformationJobObject(bridge->job, JobObjectExtendedLimitInformation, &limits,
                                 sizeof(limits));
     }
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;  // none of the host's output pipes
+    // The bridge inherits the host's handle and nothing else: none of the
+    // host's pipes, which would keep whoever reads them waiting.
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    LPPROC_THREAD_ATTRIBUTE_LIST attributes =
+        (LPPROC_THREAD_ATTRIBUTE_LIST)HeapAlloc(GetProcessHeap(), 0, size);
+    const bool initialised =
+        attributes && InitializeProcThreadAttributeList(attributes, 1, 0, &size);
+    const bool listed = initialised &&
+                        UpdateProcThreadAttribute(attributes, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
+                                                  &self, sizeof(self), nullptr, nullptr);
+    STARTUPINFOEXW startup = {};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // no standard handles
+    startup.lpAttributeList = listed ? attributes : nullptr;
     PROCESS_INFORMATION info = {};
-    const BOOL created = CreateProcessW(path, commandLine, nullptr, nullptr, TRUE,
-                                        CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr, nullptr,
-                                        &startup, &info);
+    const BOOL created = CreateProcessW(
+        path, commandLine, nullptr, nullptr, TRUE,
+        CREATE_SUSPENDED | CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
+        nullptr, &startup.StartupInfo, &info);
+    if (initialised)
+        DeleteProcThreadAttributeList(attributes);
+    if (attributes)
+        HeapFree(GetProcessHeap(), 0, attributes);
     CloseHandle(self);
     if (!created) {
         BridgeStop(bridge);
