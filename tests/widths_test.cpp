@@ -79,12 +79,15 @@ DWORD ChildOf(DWORD parent, const wchar_t* exe)
     return found;
 }
 
+// A process that does not end in time is ended here, so that it holds up nothing.
 bool Ends(DWORD pid, DWORD milliseconds)
 {
-    HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
     if (!process)
         return true;  // already gone
     const bool ended = WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+    if (!ended)
+        TerminateProcess(process, 1);
     CloseHandle(process);
     return ended;
 }
