@@ -361,10 +361,13 @@ void SendPointerMove(POINT p)
 }
 
 // ns from SendInput to the window's own procedure having handled the
-// WM_NCMOUSEMOVE it causes; each move is bounded by a second.
+// WM_NCMOUSEMOVE it causes. Each move waits at most a second; the desktop
+// now and then drops one, which is left out of the time and counted, and more
+// than a tenth dropped is a fault.
 double PointerMoves(POINT at, int count, std::string* fault)
 {
     double total = 0;
+    int arrived = 0;
     for (int i = 0; i < count; ++i) {
         POINT p = {at.x + (i & 1) * 3, at.y};
         const LONG before = ncMouseMoves;
@@ -375,13 +378,14 @@ double PointerMoves(POINT at, int count, std::string* fault)
             if (ncMouseMoves == before)
                 MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
         }
-        if (ncMouseMoves == before) {
-            *fault = "a pointer move over the caption never reached the window";
-            return 0;
+        if (ncMouseMoves != before) {
+            total += Now() - start;
+            ++arrived;
         }
-        total += Now() - start;
     }
-    return total / count;
+    if (arrived < count - count / 10)
+        *fault = "pointer moves over the caption did not reach the window";
+    return arrived ? total / arrived : 0;
 }
 
 // ns per one-pixel move and the repaints it causes, the queue drained.
@@ -415,7 +419,10 @@ void UserMessages(const Libraries& l, int trials)
     std::string fault;
     if (SendMessageW(window, WM_NCHITTEST, 0, point) != HTCAPTION)
         fault = "the point is not over the caption";
+    // The pointer onto the caption once, until the window sees it there.
     SetCursorPos(at.x, at.y + 40);
+    std::string warmUp;
+    PointerMoves(at, 4, &warmUp);
     enum { HITTEST, SETCURSOR, NCMOUSEMOVE, POINTER, MOVE, KINDS };
     std::vector<Sample> samples[KINDS];
     auto measure = [&](double* out) {

@@ -25,3 +25,14 @@ struct RecordPoolBlock {
     subclassData records[RECORDS_PER_BLOCK];
 };
 static_assert(sizeof(RecordPoolBlock) == 4036, "one heap block of records");
+
+// A slot of the registry's index of live windows: a window that one of our
+// procedures saw alive and running ours, and its record in the active list.
+struct LiveWindow {
+    HWND window;           // null: the slot is empty
+    subclassData* record;  // in the active list, with this window as its key
+};
+
+// Direct-mapped by a hash of the handle; a collision only sends a lookup the
+// long way round.
+enum { LIVE_INDEX_BITS = 6, LIVE_INDEX_SLOTS = 1 << LIVE_INDEX_BITS };
