@@ -312,7 +312,7 @@ DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
 {
     LookupWorker* me = (LookupWorker*)parameter;
     std::vector<HWND> mine;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         HWND w = CreateWindowExW(0, L"STATIC", L"t", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                  nullptr, nullptr);
         Subclass(me->parent, w);
@@ -320,7 +320,7 @@ DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
     }
     InterlockedIncrement(me->ready);
     WaitForSingleObject(me->start, 10000);
-    for (int round = 0; round < 3000; ++round) {
+    for (int round = 0; round < 20000; ++round) {
         HWND w = mine[round % mine.size()];
         bool exists = false;
         subclassData* record = FindRecordForProcedure(w, false, &exists);
