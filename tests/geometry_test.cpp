@@ -143,22 +143,49 @@ TEST(Geometry, CaptionHeightsAroundTheButtonHeight)
     }
 }
 
+// The reader takes the rectangle, both styles and the metrics from the
+// system; the extended style counts for a window without minimize and
+// maximize boxes, whose help button takes room.
 TEST(Geometry, ReaderTakesTheSystemValues)
 {
-    HWND window = CreateRecordingWindow(L"geometry", TEST_CAPTION_STYLE, 0, {50, 60, 650, 460});
-    CaptionGeometry live, expected;
-    ASSERT_TRUE(ComputeCaptionGeometry(window, &live));
-    RECT rect;
-    GetWindowRect(window, &rect);
-    CaptionGeometryFrom(rect, GetWindowLongW(window, GWL_STYLE), 0, ReadCaptionMetrics(), &expected);
-    EXPECT_EQ(memcmp(&live, &expected, sizeof(live)), 0);
-    EXPECT_EQ(live.WindowOrigin.x, 50);
-    EXPECT_EQ(live.captionHeight, GetSystemMetrics(SM_CYCAPTION) - 1);
-    DestroyWindow(window);
-    CaptionGeometry untouched;
-    memset(&untouched, 0x5A, sizeof(untouched));
-    EXPECT_FALSE(ComputeCaptionGeometry(window, &untouched));
-    EXPECT_EQ(untouched.captionWidth, 0x5A5A5A5A);
+    const LONG b = GetSystemMetrics(SM_CXSIZE);
+    const LONG dialog = GetSystemMetrics(SM_CXDLGFRAME), thick = GetSystemMetrics(SM_CXFRAME);
+    const DWORD help = WS_EX_CONTEXTHELP;
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD exStyle;
+        LONG reserved;
+    } cases[] = {
+        {"overlapped", TEST_CAPTION_STYLE, 0, thick + 3 * b},
+        {"dialog frame, close and help", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, help,
+         dialog + 2 + 2 * b},
+        {"thick frame, close and help", WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, help,
+         thick + 2 + 2 * b},
+        {"dialog frame, close only", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, dialog + 2 + b},
+        {"boxes and help: help ignored", TEST_CAPTION_STYLE, help, thick + 3 * b},
+    };
+    for (const Case& c : cases) {
+        HWND window = CreateRecordingWindow(L"geometry", c.style, c.exStyle, {50, 60, 650, 460});
+        const DWORD exStyle = (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
+        ASSERT_EQ(exStyle & help, c.exStyle & help) << c.name;
+        CaptionGeometry live, expected;
+        ASSERT_TRUE(ComputeCaptionGeometry(window, &live)) << c.name;
+        RECT rect;
+        GetWindowRect(window, &rect);
+        const LONG frame = (c.style & WS_THICKFRAME) ? thick : dialog;
+        EXPECT_EQ(live.captionWidth, (rect.right - rect.left) - frame - c.reserved) << c.name;
+        CaptionGeometryFrom(rect, GetWindowLongW(window, GWL_STYLE), exStyle, ReadCaptionMetrics(),
+                            &expected);
+        EXPECT_EQ(memcmp(&live, &expected, sizeof(live)), 0) << c.name;
+        EXPECT_EQ(live.WindowOrigin.x, 50) << c.name;
+        EXPECT_EQ(live.captionHeight, GetSystemMetrics(SM_CYCAPTION) - 1) << c.name;
+        DestroyWindow(window);
+        CaptionGeometry untouched;
+        memset(&untouched, 0x5A, sizeof(untouched));
+        EXPECT_FALSE(ComputeCaptionGeometry(window, &untouched));
+        EXPECT_EQ(untouched.captionWidth, 0x5A5A5A5A);
+    }
 }
 
 }  // namespace

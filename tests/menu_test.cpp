@@ -117,6 +117,7 @@ struct CommandCase {
     int notified;  // 0: nothing
     bool nullWindow;
     LONG recordAfter;
+    BYTE toggleDisabled;
 };
 
 void SwitchSharingOff() { sharedSettings.shareState = 0; }
@@ -132,8 +133,13 @@ TEST_F(Decorated, EachCommandChosenByKeyboard)
         {"pause", IDM_PAUSE_RESUME, 1, 1, NOTIFY_PAUSE, false, 1},
         {"resume", IDM_PAUSE_RESUME, 2, 1, NOTIFY_RESUME, false, 1},
         {"dismissed", 0, 1, 1, 0, false, 1},
+        // Grayed entries cannot be chosen.
+        {"grayed toggle", IDM_TOGGLE_WINDOW, 1, 0, 0, false, 0, 1},
+        {"grayed toggle of a shared window", IDM_TOGGLE_WINDOW, 1, 1, 0, false, 1, 1},
+        {"grayed pause, window not shared", IDM_PAUSE_RESUME, 1, 0, 0, false, 0},
     };
     for (const CommandCase& c : cases) {
+        sharedSettings.windowToggleDisabled = c.toggleDisabled;
         sharedSettings.shareState = c.shareState;
         record_->state = c.recordState;
         sink_.Clear();
@@ -166,6 +172,67 @@ TEST_F(Decorated, EachCommandChosenByKeyboard)
     }
     EXPECT_EQ(sink_.Count(), 0);
     sharedSettings.shareState = 1;
+}
+
+// The menu opens below the button where the window is when it opens, not
+// where it was at the click.
+TEST_F(Decorated, MenuOpensWhereTheWindowIsWhenItOpens)
+{
+    const CaptionGeometry clicked = Geometry();
+    SetWindowPos(window_, nullptr, clicked.WindowOrigin.x + 37, clicked.WindowOrigin.y + 23, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now;
+    GetWindowRect(window_, &now);
+    ASSERT_NE(now.left, clicked.WindowOrigin.x);
+    const POINT anchor = GetMenuAnchor(clicked, CurrentButtonLayout(), now.left, now.top);
+    MenuDriver driver(MenuPlan{});
+    DrawMenu(window_, clicked);
+    ASSERT_TRUE(driver.Opened());
+    EXPECT_EQ(driver.Position().x, anchor.x);
+    EXPECT_EQ(driver.Position().y, anchor.y);
+}
+
+// A window without a record gets no menu and sends nothing.
+TEST_F(Decorated, NoMenuForAWindowWithoutARecord)
+{
+    HWND plain = CreateRecordingWindow(L"Without a record", TEST_CAPTION_STYLE, 0,
+                                       {100, 100, 700, 450});
+    SetForegroundWindow(plain);
+    CaptionGeometry g = Geometry(plain);
+    MenuPlan plan;
+    plan.choose = IDM_HELP;
+    plan.waitForMenuMs = 1500;
+    {
+        MenuDriver driver(plan);
+        DrawMenu(plain, g);
+        EXPECT_FALSE(driver.Opened());
+    }
+    EXPECT_EQ(sink_.Count(), 0);
+    DestroyWindow(plain);
+}
+
+// A single click on the arrow: the original procedure runs its caption
+// handling to the end, and only then does the menu open.
+LONG sequence;
+LONG menuOpenedAt;
+void NoteMenuOpen() { menuOpenedAt = InterlockedIncrement(&sequence); }
+
+TEST_F(Decorated, ArrowSingleClickRunsTheOriginalBeforeTheMenu)
+{
+    sequence = 0;
+    menuOpenedAt = 0;
+    Behaviour().probe = [](UINT message) -> LRESULT {
+        return message == WM_NCLBUTTONDOWN ? InterlockedIncrement(&sequence) : 0;
+    };
+    {
+        MenuDriver driver(MenuPlan{0, NoteMenuOpen});
+        SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+        ASSERT_TRUE(driver.Opened());
+    }
+    const LoggedMessage* click = LastLogged(window_, WM_NCLBUTTONDOWN);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->probe, 1) << "the original ran after the menu";
+    EXPECT_EQ(menuOpenedAt, 2);
 }
 
 // The two run-time entries, over the settings and the record's state.

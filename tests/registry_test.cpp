@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/process_state.h"
+#include "core/shared_settings.h"
+#include "subclass/subclass.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "subclass/window_proc.h"
@@ -370,6 +372,53 @@ TEST_F(Registry, SeveralThreadsLookUpWhileAnotherAddsAndPurges)
         EXPECT_EQ(workers[i].lost, 0) << "thread " << i;
     }
     CloseHandle(start);
+}
+
+// With the heap exhausted an insertion yields null and changes nothing, and
+// Subclass leaves the window as it was.
+TEST_F(Registry, AnExhaustedHeapYieldsNullAndChangesNothing)
+{
+    std::vector<HWND> w = MakeWindows(1);
+    HWND window = CreateRecordingWindow(L"no memory");
+    windows_.push_back(window);
+    HANDLE small = HeapCreate(0, 4096, 4096);  // too small for one block of records
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(HeapAlloc(small, 0, sizeof(RecordPoolBlock)), nullptr);
+    const HANDLE heap = processState.registry.processHeap;
+    processState.registry.processHeap = small;
+    EXPECT_EQ(FindOrAddSubclassData(w[0]), nullptr);
+    EXPECT_EQ(processState.registry.activeList, nullptr);
+    EXPECT_EQ(processState.registry.freeList, nullptr);
+    EXPECT_EQ(processState.registry.poolBlocks, nullptr);
+    sharedSettings.lastHookedWindow = nullptr;
+    EXPECT_EQ(Subclass(nullptr, window), nullptr);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(sharedSettings.lastHookedWindow, nullptr);
+    EXPECT_EQ(FindSubclassData(window), nullptr);
+    processState.registry.processHeap = heap;
+    HeapDestroy(small);
+    EXPECT_NE(FindOrAddSubclassData(w[0]), nullptr);  // with memory again, it works
+}
+
+// Handles are compared as unsigned numbers: one with the top bit set is the
+// largest and heads the list.
+TEST_F(Registry, HandlesWithTheTopBitSetSortFirst)
+{
+    std::vector<HWND> w = MakeWindows(2);
+    FindOrAddSubclassData(w[0]);
+    FindOrAddSubclassData(w[1]);
+    // No window has it: added last, so that no purge follows.
+    const HWND high = (HWND)(UINT_PTR)0x80000010u;
+    subclassData* record = FindOrAddSubclassData(high);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(ActiveOrder(), (std::vector<HWND>{high, w[1], w[0]}));
+    EXPECT_EQ(FindSubclassData(high), record);
+    const HWND absent[] = {(HWND)(UINT_PTR)0x80000011u, (HWND)(UINT_PTR)0x8000000Fu,
+                           (HWND)(UINT_PTR)0xFFFFFFFFu, (HWND)(UINT_PTR)0x7FFFFFFFu};
+    for (HWND h : absent)
+        EXPECT_EQ(FindSubclassData(h), nullptr) << (UINT_PTR)h;
+    for (HWND h : w)
+        EXPECT_NE(FindSubclassData(h), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vorlinthook.h"
+#include "library_exports.h"
 #include "shared_block.h"
 #include "test_support.h"
 
@@ -17,10 +18,10 @@ protected:
         ASSERT_NE(module_, nullptr);
         block_ = SharedBlockOf(module_);
         ASSERT_NE(block_, nullptr);
-        setShare_ = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-            module_, "TalmorSetGlobalScreenShareState");
-        setMain_ = (TalmorSetMainWindowFn)(void*)GetProcAddress(module_, "TalmorSetMainWindow");
-        ASSERT_TRUE(setShare_ && setMain_);
+        const LibraryExports exports = LoadExports(module_);
+        ASSERT_TRUE(exports.Complete());
+        setShare_ = exports.setGlobalScreenShareState;
+        setMain_ = exports.setMainWindow;
     }
     void TearDown() override { FreeLibrary(module_); }
 

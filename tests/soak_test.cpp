@@ -14,13 +14,20 @@ namespace {
 
 class Soak : public HostFixture {};
 
+// A long soak beside the other tests: its target stays in the desktop's
+// lock-free corner, and its library is a copy with a settings block of its own.
+class LockFreeSoak : public HostFixture {
+protected:
+    std::wstring Library() override { return ModuleFolder() + L"isolated\\vorlinthook.dll"; }
+};
+
 // 500 cycles of decorate, click, release, then more paints than the target's
 // GDI table holds: the target answers throughout, gets its procedures back,
 // keeps one registry block, and still creates objects and paints correctly.
-TEST_F(Soak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
+TEST_F(LockFreeSoak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
 {
     TargetProcess target;
-    ASSERT_TRUE(target.Start(L"Soak target", L"children"));
+    ASSERT_TRUE(target.Start(L"Soak target", L"children corner"));
     HWND main = target.Main();
     const LPARAM label = LabelPoint(main);
     for (int cycle = 0; cycle < 500; ++cycle) {
@@ -37,7 +44,14 @@ TEST_F(Soak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
     for (int i = 0; i < 70000; ++i)
         SendMessageW(main, WM_NULL, CAPTION_REDRAW, 0);
     EXPECT_EQ(target.Ask(TARGET_CREATE_OBJECTS), 1);
-    SendMessageW(main, WM_NCPAINT, 1, 0);  // a frame paint, then the pixels on the screen
+    // A frame paint, then the pixels on the screen. Beside other tests the
+    // system now and then paints the caption once more before the screen is
+    // read; a fresh frame paint must then bring the button back.
+    for (int i = 0; i < 3; ++i) {
+        SendMessageW(main, WM_NCPAINT, 1, 0);
+        if (ShowsStopButton(main))
+            break;
+    }
     EXPECT_TRUE(ShowsStopButton(main));
     unhookWindow_(main);
     EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 3);

@@ -17,6 +17,8 @@ command -v lld-link >/dev/null || need+=(lld)
 command -v ctest >/dev/null || need+=(cmake)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
+command -v localedef >/dev/null || need+=(libc-bin)
+[ -f /usr/share/i18n/locales/ja_JP ] || need+=(locales)
 # Faces for the fourteen languages: Latin, Cyrillic and Turkish; Chinese, Japanese and Korean.
 [ -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf ] || need+=(fonts-dejavu-core)
 [ -f /usr/share/fonts/truetype/wqy/wqy-microhei.ttc ] || need+=(fonts-wqy-microhei)

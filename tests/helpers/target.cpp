@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "desktop_corner.h"
 #include "target_protocol.h"
 
 namespace {
@@ -27,6 +28,18 @@ HWND MakeWindow(const wchar_t* title, int x, int y)
 {
     HWND window = CreateWindowExW(0, TARGET_CLASS, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
                                   500, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(window);
+    return window;
+}
+
+// In the desktop's lock-free corner, shown without taking the focus.
+HWND MakeCornerWindow(const wchar_t* title)
+{
+    const RECT& r = kLockFreeCorner;
+    HWND window = CreateWindowExW(0, TARGET_CLASS, title, WS_OVERLAPPEDWINDOW, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     return window;
 }
@@ -105,10 +118,13 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 int RunTarget(int argc, wchar_t** argv)
 {
     const wchar_t* title = argv[0];
-    bool withChild = false;
-    for (int i = 1; i < argc; ++i)
+    bool withChild = false, inCorner = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"children")
             withChild = true;
+        if (std::wstring(argv[i]) == L"corner")
+            inCorner = true;
+    }
 
     WNDCLASSW wc = {};
     wc.style = CS_DBLCLKS;
@@ -122,7 +138,7 @@ int RunTarget(int argc, wchar_t** argv)
     wc.lpszClassName = TARGET_CONTROL_CLASS;
     RegisterClassW(&wc);
 
-    mainWindow = MakeWindow(title, 120, 120);
+    mainWindow = inCorner ? MakeCornerWindow(title) : MakeWindow(title, 120, 120);
     mainProc = (WNDPROC)GetWindowLongPtrW(mainWindow, GWLP_WNDPROC);
     if (withChild) {
         // Over the right end of the caption row, where the button's corner lies.

@@ -1,6 +1,7 @@
 // The sample target process of the cross-process tests (peer.exe target).
 // Its control window answers these queries; the decorated windows are its
 // main window and a child laid over the caption's right end.
+//   peer target <title> [children] [corner: in the desktop's lock-free corner]
 #pragma once
 #include <windows.h>
 

@@ -15,6 +15,7 @@ struct OpenMenuEntry {
 struct MenuPlan {
     UINT choose = 0;            // command to choose; 0 dismisses with Escape
     void (*whileOpen)() = nullptr;  // runs once the entries are read
+    DWORD waitForMenuMs = 5000;     // how long a menu may take to open
 };
 
 class MenuDriver {
