@@ -151,17 +151,28 @@ TEST_F(Exports, GetButtonStateInfoIsAlwaysZero)
     TalmorSetMainWindow(nullptr);
 }
 
-TEST_F(Exports, SettingsAreStoredUnchecked)
+// Any share state is stored as passed; the main window must be a window, or
+// null: a broadcast handle would send every click to every window.
+TEST_F(Exports, SettingsAreStoredAsPassedButTheMainWindowMustBeOne)
 {
     const int states[] = {0, 1, 2, 3, -1, INT_MAX, INT_MIN};
     for (int state : states) {
         TalmorSetGlobalScreenShareState(state);
         EXPECT_EQ(sharedSettings.shareState, state);
     }
-    const HWND windows[] = {nullptr, (HWND)-1, (HWND)0x7FFFFFFF, GetDesktopWindow(), window_};
+    const HWND windows[] = {nullptr, GetDesktopWindow(), window_};
     for (HWND w : windows) {
         TalmorSetMainWindow(w);
         EXPECT_EQ(sharedSettings.mainWindow, w);
+    }
+    HWND dead = CreateRecordingWindow(L"dead main window");
+    DestroyWindow(dead);
+    const HWND refused[] = {HWND_BROADCAST, (HWND)-1, (HWND)0x7FFFFFFF, dead};
+    for (HWND w : refused) {
+        SetLastError(0);
+        TalmorSetMainWindow(w);
+        EXPECT_EQ(sharedSettings.mainWindow, window_) << w;
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE) << w;
     }
     TalmorSetMainWindow(nullptr);
     TalmorSetGlobalScreenShareState(1);
@@ -209,7 +220,7 @@ TEST_F(Exports, UnHookRemovesOnlyRealHooksAndAlwaysRepaints)
         EXPECT_NE(painted, 0) << c.name;
         // The frame was repainted (the original procedure gets the frame minus the button).
         EXPECT_EQ(CountLogged(window_, WM_NCPAINT), 1u) << c.name;
-        EXPECT_EQ(record_->hook, hook) << c.name;  // the record keeps its value
+        EXPECT_EQ(record_->hook, nullptr) << c.name;  // the window holds the hook no longer
         if (c.realHook)  // already removed by TalmorUnHook
             EXPECT_FALSE(UnhookWindowsHookEx(hook));
     }

@@ -225,6 +225,25 @@ TEST_F(CaptionHook, CodesAndBadInput)
     DestroyWindow(window);
 }
 
+// A child subclassed under the button's corner is released with its window
+// even after it moved away from the corner and the window was resized.
+TEST_F(CaptionHook, ReleaseReachesChildrenThatMovedAway)
+{
+    HWND top = CreateRecordingWindow(L"Children move", TEST_CAPTION_STYLE, 0, {50, 50, 650, 400});
+    CaptionGeometry g;
+    ASSERT_TRUE(ComputeCaptionGeometry(top, &g));
+    POINT p = ChildSearchPoint(g, CurrentButtonLayout());
+    HWND child = CreateRecordingChild(top, {p.x - 20, 0, p.x + 40, p.y + 20});
+    Command(top, CAPTION_ON, hook_);
+    ASSERT_EQ((WNDPROC)GetWindowLongPtrW(child, GWLP_WNDPROC), ChildWindowProc);
+    SetWindowPos(child, nullptr, 0, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(top, nullptr, 0, 0, 800, 350, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Command(top, CAPTION_OFF);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(top, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child, GWLP_WNDPROC), RecordingProcW());
+    DestroyWindow(top);
+}
+
 // What reached the hook after ours in the chain.
 struct ChainCall {
     UINT message;

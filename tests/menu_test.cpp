@@ -5,6 +5,7 @@
 
 #include "resource.h"
 #include "button/menu.h"
+#include "subclass/window_proc.h"
 #include "menu_driver.h"
 
 namespace {
@@ -91,7 +92,11 @@ TEST_F(Decorated, MenuEntriesFollowTheSettingsAndTheWindowState)
     }
 }
 
-TEST_F(Decorated, MenuWithShareStateOffGraysPauseButTheToggleWorks)
+// With sharing off the pause entry is grayed. The window releases itself at
+// its first message in the menu's loop, so the toggle chosen then acts on
+// nothing: no record is written and nothing is sent for a window that is no
+// longer decorated.
+TEST_F(Decorated, MenuWithShareStateOffGraysPauseAndTheToggleActsOnNothing)
 {
     sharedSettings.shareState = 0;
     record_->state = 1;
@@ -103,9 +108,9 @@ TEST_F(Decorated, MenuWithShareStateOffGraysPauseButTheToggleWorks)
         EXPECT_EQ(driver.Entries()[0].text, L"Pause And Annotate");
         EXPECT_TRUE(driver.Entries()[0].grayed);
     }
-    EXPECT_EQ(record_->state, 0);
-    ASSERT_EQ(sink_.Count(), 1);
-    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(record_->state, 1);
+    EXPECT_EQ(sink_.Count(), 0);
     sharedSettings.shareState = 1;
 }
 
@@ -172,6 +177,104 @@ TEST_F(Decorated, EachCommandChosenByKeyboard)
     }
     EXPECT_EQ(sink_.Count(), 0);
     sharedSettings.shareState = 1;
+}
+
+// Sharing switched off while the menu is open releases the window in the
+// menu's loop; the toggle chosen afterwards touches no record and sends nothing.
+HWND nudged = nullptr;
+void SwitchSharingOffAndNudge()
+{
+    sharedSettings.shareState = 0;
+    SendMessageTimeoutW(nudged, WM_USER + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
+TEST_F(Decorated, ToggleChosenAfterTheMenuLoopReleasedTheWindowDoesNothing)
+{
+    sharedSettings.shareState = 1;
+    record_->state = 1;
+    nudged = window_;
+    sink_.Clear();
+    {
+        MenuDriver driver(MenuPlan{IDM_TOGGLE_WINDOW, SwitchSharingOffAndNudge});
+        SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+        EXPECT_TRUE(driver.Opened());
+    }
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(record_->state, 1);
+    EXPECT_EQ(sink_.Count(), 0);
+    sharedSettings.shareState = 1;
+}
+
+// A host that does not take messages loses the notification at its bound: the
+// state change that it carried is undone, so the button shows what the host knows.
+TEST_F(Decorated, StateChangesTheHostNeverHeardOfAreUndone)
+{
+    HWND child = CreateRecordingChild(window_, {0, 0, 60, 20});
+    Subclass(window_, child);
+    subclassData* childRecord = FindSubclassData(child);
+    ASSERT_NE(childRecord, nullptr);
+    struct Case {
+        const char* name;
+        subclassData* record;
+        LONG state;
+        UINT menuCommand;  // 0: a click on the label
+        HWND clicked;
+    } cases[] = {
+        {"click on Start Sharing", record_, 0, 0, window_},
+        {"menu: Stop Sharing this Window", record_, 1, IDM_TOGGLE_WINDOW, window_},
+        {"menu: Start Sharing this Window", record_, 0, IDM_TOGGLE_WINDOW, window_},
+        {"click on Start Sharing over a child", childRecord, 0, 0, child},
+    };
+    for (const Case& c : cases) {
+        c.record->state = c.state;
+        sink_.Clear();
+        sink_.Hang(5000);
+        Sleep(150);
+        if (c.menuCommand) {
+            MenuDriver driver(MenuPlan{c.menuCommand});
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+            EXPECT_TRUE(driver.Opened()) << c.name;
+        } else {
+            SendMessageW(c.clicked, WM_NCLBUTTONDOWN, c.clicked == window_ ? HTCAPTION : HTCLIENT,
+                         ButtonPoint());
+        }
+        EXPECT_EQ(c.record->state, c.state) << c.name;
+        EXPECT_EQ(sink_.Count(), 0) << c.name << ": the host never got it";
+    }
+    record_->state = 1;
+}
+
+// A host that releases the window inside the notification: the button is not
+// painted again on a window that is no longer ours.
+TEST_F(Decorated, ReleasedInsideTheNotificationIsNotPaintedAgain)
+{
+    struct Case {
+        const char* name;
+        LONG state;
+        UINT menuCommand;  // 0: a click on the label
+    } cases[] = {
+        {"click on Start Sharing", 0, 0},
+        {"menu: Stop Sharing this Window", 1, IDM_TOGGLE_WINDOW},
+        {"menu: Start Sharing this Window", 0, IDM_TOGGLE_WINDOW},
+    };
+    for (const Case& c : cases) {
+        Subclass(nullptr, window_);
+        ASSERT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), WindowProc) << c.name;
+        record_->state = c.state;
+        sink_.Clear();
+        sink_.RestoreOnNext();
+        Blacken();
+        if (c.menuCommand) {
+            MenuDriver driver(MenuPlan{c.menuCommand});
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+            EXPECT_TRUE(driver.Opened()) << c.name;
+        } else {
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
+        }
+        EXPECT_EQ(sink_.Count(), 1) << c.name;
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW()) << c.name;
+        EXPECT_FALSE(Painted()) << c.name;
+    }
 }
 
 // The menu opens below the button where the window is when it opens, not

@@ -417,6 +417,72 @@ TEST_F(LockFreePainting, ThousandsOfPaintsLeakNothing)
     ExpectFace(kStartFace);
 }
 
+// Two threads painting their first button at the same moment fill the cache
+// once between them, and neither paints with a bitmap that the other has
+// deleted or holds selected.
+struct Painter {
+    HWND window;
+    HANDLE go;
+    volatile LONG* ready;
+};
+
+DWORD WINAPI PaintWhenTold(LPVOID parameter)
+{
+    Painter* me = (Painter*)parameter;
+    CaptionGeometry g;
+    ComputeCaptionGeometry(me->window, &g);
+    InterlockedIncrement(me->ready);
+    WaitForSingleObject(me->go, 10000);
+    DrawButton(me->window, g);
+    return 0;
+}
+
+TEST(PaintingThreads, TwoThreadsFillingTheCacheAtOnceBothPaintWithLiveBitmaps)
+{
+    AttachLinkedLibrary();
+    HWND windows[2] = {CreateRecordingWindow(L"Painter one", TEST_CAPTION_STYLE, 0,
+                                             {100, 100, 700, 400}),
+                       CreateRecordingWindow(L"Painter two", TEST_CAPTION_STYLE, 0,
+                                             {100, 500, 700, 800})};
+    for (HWND w : windows)
+        FindOrAddSubclassData(w);  // a record in state 1, without our procedure
+    PumpMessages(200);
+    int failures = 0;
+    for (int round = 0; round < 40; ++round) {
+        DeleteButtonBitmaps();
+        volatile LONG ready = 0;
+        HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        Painter painters[2] = {{windows[0], go, &ready}, {windows[1], go, &ready}};
+        HANDLE threads[2];
+        for (int i = 0; i < 2; ++i)
+            threads[i] = CreateThread(nullptr, 0, PaintWhenTold, &painters[i], 0, nullptr);
+        for (int i = 0; i < 1000 && ready < 2; ++i)
+            Sleep(1);
+        SetEvent(go);
+        WaitForMultipleObjects(2, threads, TRUE, 20000);
+        for (HANDLE t : threads)
+            CloseHandle(t);
+        CloseHandle(go);
+        for (HWND w : windows) {
+            CaptionGeometry g;
+            ComputeCaptionGeometry(w, &g);
+            RECT b = GetButtonRect(g, CurrentButtonLayout());
+            if (Rgb(WindowPixel(w, b.left + 40, b.top)) != kStopFace.fill.rows[0] ||
+                Rgb(WindowPixel(w, b.left + 3, b.top + 5)) != kStopFace.capFace.rows[5])
+                ++failures;
+            // Blackened for the next round.
+            HDC dc = GetWindowDC(w);
+            FillRect(dc, &b, (HBRUSH)GetStockObject(BLACK_BRUSH));
+            ReleaseDC(w, dc);
+        }
+        for (HBITMAP b : processState.button.buttonBitmaps)
+            ASSERT_EQ(GetObjectType(b), (DWORD)OBJ_BITMAP) << "round " << round;
+    }
+    EXPECT_EQ(failures, 0);
+    for (HWND w : windows)
+        DestroyWindow(w);
+}
+
 // The set and label for each record state.
 TEST(ButtonChoices, FaceTable)
 {
@@ -479,7 +545,7 @@ TEST(ButtonChoices, PlacementOnExactNumbers)
          {211, 5, 301, 23}, {211, 5}, {282, 5}, {215, 4, 282, 23}},
     };
     for (const auto& r : rows) {
-        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth);
+        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth, 6);
         EXPECT_TRUE(EqualRect(&got.fill, &r.fill)) << r.name;
         EXPECT_EQ(got.leftCap.x, r.leftCap.x) << r.name;
         EXPECT_EQ(got.leftCap.y, r.leftCap.y) << r.name;

@@ -76,10 +76,13 @@ TEST_F(SharedSettingsBlock, WritesOfOneProcessAreReadByAnother)
     ASSERT_TRUE(writer.Start(PeerCommand(L"set-share 2")));
     ASSERT_EQ(writer.Wait(20000), 0);
     EXPECT_EQ(block_->shareState, 2);
+    HWND mine = CreateWindowExW(0, L"STATIC", L"main window of this process", 0, 0, 0, 10, 10,
+                                nullptr, nullptr, nullptr, nullptr);
     ChildProcess mainWriter;
-    ASSERT_TRUE(mainWriter.Start(PeerCommand(L"set-main 0x1234")));
+    ASSERT_TRUE(mainWriter.Start(PeerCommand(L"set-main " + std::to_wstring((UINT_PTR)mine))));
     ASSERT_EQ(mainWriter.Wait(20000), 0);
-    EXPECT_EQ(block_->mainWindow, (HWND)0x1234);
+    EXPECT_EQ(block_->mainWindow, mine);
+    DestroyWindow(mine);
     setShare_(1);
     setMain_(nullptr);
 }

@@ -22,7 +22,7 @@ static LRESULT HandleButtonForParent(subclassData& record, UINT message, WPARAM 
     CaptionGeometry geometry;
     if (!ComputeCaptionGeometry(record.parent, &geometry))
         return PassOn(record, message, wParam, lParam);  // parent gone: outside the button
-    const ButtonLayout layout = CurrentButtonLayout();
+    const ButtonLayout layout = ButtonLayoutFor(geometry);
     POINT screen, relative;
     HitZone zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
     Trace("**** For parent: Absolute X,Y: %d,%d ButtonPosX: %d, ButtonPosY: %d, Click x,y: "

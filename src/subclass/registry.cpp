@@ -93,15 +93,20 @@ void GrowRecordPool()
     }
 }
 
-// Asks a window of this thread CAPTION_QUERY. A window of another thread is not
-// sent anything: that thread would need the loader lock, which the detach step
-// holds, to call our hook after its procedure, so the query could only time out
-// and leave the window with a procedure that is about to be unmapped.
+// Asks the window CAPTION_QUERY: its procedure may be another party's that
+// passes on to ours. A window of another thread gets a short bound (the detach
+// step holds the loader lock, and the caption hooks are already gone so its
+// thread does not need it); one that does not answer in time is judged by its
+// current procedure.
 bool StillOurs(const subclassData& record, bool sameThread)
 {
-    if (!sameThread)
-        return RunsOurProcedure(record);
-    return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    if (sameThread)
+        return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0,
+                            SMTO_ABORTIFHUNG, DETACH_QUERY_TIMEOUT_MS, &answer))
+        return answer != 0;
+    return RunsOurProcedure(record);
 }
 
 }  // namespace
@@ -251,6 +256,11 @@ void UnSubclass(HWND window, bool redraw)
     ReleaseRecord(*record, redraw);
 }
 
+bool StillSubclassed(HWND window)
+{
+    return SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+}
+
 void RestoreOriginalProc(const subclassData& record)
 {
     EnterCriticalSection(&registry.registryLock);
@@ -273,4 +283,37 @@ BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM)
 {
     UnSubclass(child, true);
     return TRUE;
+}
+
+void UnSubclassChildrenOf(HWND parent)
+{
+    enum { BATCH = 64, MAX_PASSES = 8 };
+    // Collected under the lock and released outside it: releasing sends
+    // messages. A full batch means there may be more still ours.
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        HWND children[BATCH];
+        int count = 0;
+        EnterCriticalSection(&registry.registryLock);
+        for (subclassData* record = registry.activeList; record && count < BATCH;
+             record = record->next)
+            if (record->parent == parent && record->setProc != nullptr &&
+                IsChild(parent, record->window) && RunsOurProcedure(*record))
+                children[count++] = record->window;
+        LeaveCriticalSection(&registry.registryLock);
+        for (int i = 0; i < count; ++i)
+            UnSubclass(children[i], true);
+        if (count < BATCH)
+            return;
+    }
+}
+
+bool AnyRecordHoldsHookOn(DWORD thread)
+{
+    bool held = false;
+    EnterCriticalSection(&registry.registryLock);
+    for (subclassData* record = registry.activeList; record && !held; record = record->next)
+        held = record->hook != nullptr && record->parent == nullptr && IsWindow(record->window) &&
+               GetWindowThreadProcessId(record->window, nullptr) == thread;
+    LeaveCriticalSection(&registry.registryLock);
+    return held;
 }

@@ -8,6 +8,10 @@
 
 // Lifetime. StartRegistry fails, starting nothing, without a heap; the other
 // two do nothing for a registry that was never started.
+// Bound on the detach step's question to a window of another thread; one that
+// does not answer in time is judged by its procedure.
+enum { DETACH_QUERY_TIMEOUT_MS = 500 };
+
 bool StartRegistry(HANDLE heap);
 bool RegistryStarted();
 void RestoreRecordedWindows();  // every recorded window that still runs ours
@@ -33,4 +37,13 @@ void RestoreOriginalProc(const subclassData& record);
 // window redrawn (redraw) or its frame repainted at once.
 void ReleaseRecord(subclassData& record, bool redraw);
 void UnSubclass(HWND window, bool redraw);
+// Whether the window still runs one of our procedures, by asking it
+// CAPTION_QUERY. From the window's own procedure too: a release made while a
+// notification or the menu waited shows here.
+bool StillSubclassed(HWND window);
 BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM);
+// Releases every child record whose parent is the window, wherever the child
+// lies now.
+void UnSubclassChildrenOf(HWND parent);
+// Whether a live window of the thread still holds a caption hook in its record.
+bool AnyRecordHoldsHookOn(DWORD thread);

@@ -40,8 +40,9 @@ static LRESULT HandleNcPaint(subclassData& record, UINT message, WPARAM wParam, 
     CaptionGeometry geometry;
     if (!ComputeCaptionGeometry(record.window, &geometry))
         return PassOn(record, message, wParam, lParam);  // gone: no region, no paint
-    RECT button = GetButtonRect(geometry, CurrentButtonLayout());
-    OffsetRect(&button, geometry.WindowOrigin.x, geometry.WindowOrigin.y);
+    // Where the button shows on the screen: mirrored as a mirrored window paints
+    // it, empty when it does not fit.
+    RECT button = ScreenButtonRect(geometry, ButtonLayoutFor(geometry));
     HRGN buttonRegion = CreateRectRgnIndirect(&button);
     HRGN result = CreateRectRgn(0, 0, 1, 1);
     if (wParam > 1) {
@@ -104,7 +105,7 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     CaptionGeometry geometry;
     HitZone zone = ZONE_NONE;
     if (wParam == HTCAPTION && ComputeCaptionGeometry(record.window, &geometry)) {
-        const ButtonLayout layout = CurrentButtonLayout();
+        const ButtonLayout layout = ButtonLayoutFor(geometry);
         POINT screen, relative;
         zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
         Trace("**** Absolute X,Y: %d,%d, WindowOrigin.x: %d ButtonPosX: %d, ButtonPosY: %d, "
@@ -128,7 +129,8 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     }
     if (outcome.paint == PAINT_MENU_THEN_BUTTON)
         DrawMenu(record.window, geometry);
-    if (outcome.paint != PAINT_NONE)
+    // The host may have released the window while it handled the notification.
+    if (outcome.paint != PAINT_NONE && StillSubclassed(record.window))
         DrawButton(record.window, geometry);
     return result;
 }

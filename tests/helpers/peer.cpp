@@ -64,6 +64,22 @@ struct Notification {
 };
 static std::vector<Notification> received;
 static DWORD stallMs = 0;
+static UINT onNext = 0;  // SINK_RESTORE_ON_NEXT or SINK_RELEASE_ON_NEXT
+
+// What the sink does inside the next notification, as a host's handler may.
+static void ActOnNotifiedWindow(HWND window)
+{
+    const UINT action = onNext;
+    onNext = 0;
+    if (action == SINK_RESTORE_ON_NEXT) {
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(window, WM_NULL, CAPTION_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    } else if (action == SINK_RELEASE_ON_NEXT) {
+        auto release = (TalmorUnHookWindowFn)(void*)GetProcAddress(LoadVorlint(),
+                                                                   "TalmorUnHookWindow");
+        release(window);
+    }
+}
 
 static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -71,6 +87,8 @@ static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_COPYDATA: {
         const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lParam;
         received.push_back({data->dwData, wParam, data->cbData | (data->lpData ? 0x10000u : 0u)});
+        if (onNext)
+            ActOnNotifiedWindow((HWND)wParam);
         if (stallMs) {
             DWORD ms = stallMs;
             stallMs = 0;
@@ -84,6 +102,9 @@ static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARA
     case SINK_PAYLOAD: return wParam < received.size() ? (LRESULT)received[wParam].payload : -1;
     case SINK_CLEAR: received.clear(); return 0;
     case SINK_STALL: stallMs = (DWORD)wParam; return 0;
+    case SINK_HANG: Sleep((DWORD)wParam); return 0;
+    case SINK_RESTORE_ON_NEXT:
+    case SINK_RELEASE_ON_NEXT: onNext = message; return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

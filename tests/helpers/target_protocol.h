@@ -23,6 +23,25 @@ enum {
     TARGET_CREATE_OBJECTS,              // 1 if a brush and a menu can still be made
     TARGET_THREAD_WINDOW,               // a captioned window on a second thread
     TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size (4036 bytes)
+    TARGET_NEW_KIND,                    // wParam TargetKind: a window of that kind on the main
+                                        // thread, with a child over its caption row; returns it
+    TARGET_KIND_CHILD,                  // the child of the last TARGET_NEW_KIND window
+    TARGET_THREAD_NEW_WINDOW,           // another captioned window on the second thread
+    TARGET_WINDOW_COUNT,                // wParam window, lParam message: times it reached the
+                                        // window's own procedure
+    TARGET_OWN_PROC,                    // wParam window: 1 while its procedure is its own
+    TARGET_SUBCLASS_ON_TOP,             // wParam window: another party subclasses it on top of
+                                        // whatever it runs now
+    TARGET_MAKE_WINDOW_HERE,            // (to a target window) a captioned window on its thread
+};
+
+enum TargetKind {
+    KIND_CAPTIONED,     // decoratable
+    KIND_NO_CAPTION,    // popup with a border
+    KIND_TOOL,          // tool window
+    KIND_EMPTY_TITLE,
+    KIND_HASH_TITLE,    // title begins with '#'
+    KIND_PLAIN_CHILD,   // child of the main window, no caption
 };
 
 int RunTarget(int argc, wchar_t** argv);
