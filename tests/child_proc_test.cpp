@@ -46,15 +46,20 @@ LRESULT SyncPaintQueued(UINT message)
 TEST_F(DecoratedChild, RepaintMessagesPostOneSyncPaintFirst)
 {
     const UINT posting[] = {WM_ACTIVATE, WM_PAINT, WM_ERASEBKGND, WM_ACTIVATEAPP,
-                            WM_STYLECHANGED, WM_DISPLAYCHANGE, WM_SYNCPAINT};
+                            WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_STYLECHANGED,
+                            WM_DISPLAYCHANGE, WM_SYNCPAINT};
     const UINT quiet[] = {WM_NCPAINT, WM_NCACTIVATE, WM_SETTEXT, WM_MOUSEACTIVATE,
                           WM_SYSCOMMAND, WM_CAPTURECHANGED, 0x00AE, 0x0D00, WM_USER + 7};
     parentToPeek = window_;
     Behaviour().probe = SyncPaintQueued;
     STYLESTRUCT styles = {};
+    WINDOWPOS pos = {child_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
+                                                      SWP_NOACTIVATE};
     for (UINT message : posting) {
         PostedToParent();
-        LPARAM lParam = message == WM_STYLECHANGED ? (LPARAM)&styles : 0;
+        LPARAM lParam = message == WM_STYLECHANGED ? (LPARAM)&styles
+                      : message == WM_WINDOWPOSCHANGING || message == WM_WINDOWPOSCHANGED
+                          ? (LPARAM)&pos : 0;
         HDC dc = GetDC(child_);
         WPARAM wParam = message == WM_ERASEBKGND ? (WPARAM)dc : 0;
         SendMessageW(child_, message, wParam, lParam);
@@ -136,6 +141,11 @@ TEST_F(DecoratedChild, ClicksOnTheButtonGoToTheParent)
     EXPECT_TRUE(PostedToParent().empty());
 }
 
+LRESULT CALLBACK ParentHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
 TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
 {
     Blacken();
@@ -149,20 +159,43 @@ TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
     ShowWindow(window_, SW_RESTORE);
     PumpMessages(50);
 
-    // Share state 0: released at the next message, the parent's hook left in place.
-    HHOOK hook = (HHOOK)0x1234;
+    // Share state 0: released at the next message, its frame repainted once,
+    // the parent's hook left installed.
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROCRET, ParentHook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
     FindSubclassData(window_)->hook = hook;
     TalmorSetGlobalScreenShareState(0);
+    ClearMessageLog();
     EXPECT_EQ(SendMessageW(child_, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(CountLogged(child_, WM_USER + 7), 0u);
+    EXPECT_EQ(CountLogged(child_, WM_NCPAINT), 1u);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
     EXPECT_EQ(FindSubclassData(window_)->hook, hook);
+    EXPECT_TRUE(UnhookWindowsHookEx(hook)) << "the parent's hook was removed";
     EXPECT_EQ(SendMessageW(child_, WM_USER + 7, 0, 0), 0x77);
     TalmorSetGlobalScreenShareState(1);
     // CAPTION_RESTORE on a fresh child.
     Subclass(window_, child_);
     EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_RESTORE, 0), 0);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
+}
+
+// Which messages ChildWindowProc acts on, over every message number.
+TEST(ChildRouting, HandlerOfEveryMessage)
+{
+    const UINT repaints[] = {WM_ACTIVATE,          WM_PAINT,           WM_ERASEBKGND,
+                             WM_ACTIVATEAPP,       WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
+                             WM_STYLECHANGED,      WM_DISPLAYCHANGE,   WM_SYNCPAINT};
+    for (UINT message : repaints)
+        EXPECT_EQ(ChildHandlerFor(message), CHILD_REPAINT_PARENT) << std::hex << message;
+    EXPECT_EQ(ChildHandlerFor(WM_NCLBUTTONDOWN), CHILD_BUTTON);
+    int handled = 0;
+    for (UINT message = 0; message <= 0xFFFF; ++message)
+        handled += ChildHandlerFor(message) != CHILD_NONE;
+    EXPECT_EQ(handled, (int)(sizeof(repaints) / sizeof(repaints[0])) + 1);
+    for (UINT message : {(UINT)WM_NULL, (UINT)WM_NCLBUTTONDBLCLK, (UINT)WM_NCPAINT,
+                         (UINT)WM_MOUSEMOVE, (UINT)(WM_USER + 7), 0x10000u})
+        EXPECT_EQ(ChildHandlerFor(message), CHILD_NONE) << std::hex << message;
 }
 
 // What a click on a child window means, on its parent's zones.

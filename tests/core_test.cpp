@@ -4,6 +4,9 @@
 #include <climits>
 
 #include "vorlinthook.h"
+#include "library_exports.h"
+#include "button/geometry.h"
+#include "button/paint.h"
 #include "core/lifecycle.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
@@ -15,13 +18,32 @@ namespace {
 
 HANDLE WINAPI NoHeap() { return nullptr; }
 
+// Allocated blocks of one size in the process heap.
+int BusyHeapBlocks(size_t size)
+{
+    int count = 0;
+    HANDLE heap = GetProcessHeap();
+    PROCESS_HEAP_ENTRY entry = {};
+    HeapLock(heap);
+    while (HeapWalk(heap, &entry))
+        if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) && entry.cbData == size)
+            ++count;
+    HeapUnlock(heap);
+    return count;
+}
+
 TEST(Lifecycle, AttachWithoutAHeapFailsAndDetachTouchesNothing)
 {
     ASSERT_FALSE(processState.registry.registryLockReady);
+    CRITICAL_SECTION untouched;
+    memcpy(&untouched, &processState.registry.registryLock, sizeof(untouched));
     EXPECT_FALSE(AttachStep(GetModuleHandleW(nullptr), NoHeap));
     EXPECT_FALSE(processState.registry.registryLockReady);
     EXPECT_EQ(sharedSettings.hookMessage, RegisterWindowMessageW(L"MSG_HOOK"));
     EXPECT_TRUE(DetachStep());
+    // Deleting a lock marks its memory; one that was never initialised is left alone.
+    EXPECT_EQ(memcmp(&untouched, &processState.registry.registryLock, sizeof(untouched)), 0)
+        << "the detach step deleted a lock that the attach never initialised";
     // A later attach works normally.
     EXPECT_TRUE(AttachStep(GetModuleHandleW(nullptr), GetProcessHeap));
     EXPECT_TRUE(processState.registry.registryLockReady);
@@ -46,9 +68,23 @@ TEST(Lifecycle, DetachPutsBackEveryRecordedProcedure)
     ASSERT_NE((WNDPROC)GetWindowLongPtrW(wide, GWLP_WNDPROC), RecordingProcW());
     DestroyWindow(destroyed);
     UnSubclass(restored, false);
+    CaptionGeometry g;
+    ASSERT_TRUE(ComputeCaptionGeometry(wide, &g));
+    DrawButton(wide, g);  // loads the six bitmaps
+    HBITMAP bitmaps[BUTTON_BITMAP_COUNT];
+    memcpy(bitmaps, processState.button.buttonBitmaps, sizeof(bitmaps));
+    const int blocks = BusyHeapBlocks(sizeof(RecordPoolBlock));
+    ASSERT_GE(blocks, 1);
     ClearMessageLog();
 
     EXPECT_TRUE(DetachStep());
+
+    // What the library created is released: the bitmaps and the record pool.
+    for (HBITMAP bitmap : bitmaps) {
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(GetObjectType(bitmap), 0u) << "a bitmap left alive";
+    }
+    EXPECT_EQ(BusyHeapBlocks(sizeof(RecordPoolBlock)), blocks - 1) << "the pool block not freed";
 
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(wide, GWLP_WNDPROC), RecordingProcW());
     EXPECT_EQ((WNDPROC)GetWindowLongPtrA(narrow, GWLP_WNDPROC), RecordingProcA());
@@ -80,9 +116,9 @@ TEST(Lifecycle, RealLibraryLoadsAndUnloadsInAProcess)
 {
     HMODULE module = LoadLibraryW(LibraryPath().c_str());
     ASSERT_NE(module, nullptr);
-    auto info = (TalmorGetButtonStateInfoFn)(void*)GetProcAddress(module, "TalmorGetButtonStateInfo");
-    ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info(), 0);
+    const LibraryExports exports = LoadExports(module);
+    ASSERT_TRUE(exports.Complete());  // all ten, by their exported names
+    EXPECT_EQ(exports.getButtonStateInfo(), 0);
     EXPECT_TRUE(FreeLibrary(module));
 }
 
@@ -115,17 +151,28 @@ TEST_F(Exports, GetButtonStateInfoIsAlwaysZero)
     TalmorSetMainWindow(nullptr);
 }
 
-TEST_F(Exports, SettingsAreStoredUnchecked)
+// Any share state is stored as passed; the main window must be a window, or
+// null: a broadcast handle would send every click to every window.
+TEST_F(Exports, SettingsAreStoredAsPassedButTheMainWindowMustBeOne)
 {
     const int states[] = {0, 1, 2, 3, -1, INT_MAX, INT_MIN};
     for (int state : states) {
         TalmorSetGlobalScreenShareState(state);
         EXPECT_EQ(sharedSettings.shareState, state);
     }
-    const HWND windows[] = {nullptr, (HWND)-1, (HWND)0x7FFFFFFF, GetDesktopWindow(), window_};
+    const HWND windows[] = {nullptr, GetDesktopWindow(), window_};
     for (HWND w : windows) {
         TalmorSetMainWindow(w);
         EXPECT_EQ(sharedSettings.mainWindow, w);
+    }
+    HWND dead = CreateRecordingWindow(L"dead main window");
+    DestroyWindow(dead);
+    const HWND refused[] = {HWND_BROADCAST, (HWND)-1, (HWND)0x7FFFFFFF, dead};
+    for (HWND w : refused) {
+        SetLastError(0);
+        TalmorSetMainWindow(w);
+        EXPECT_EQ(sharedSettings.mainWindow, window_) << w;
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE) << w;
     }
     TalmorSetMainWindow(nullptr);
     TalmorSetGlobalScreenShareState(1);
@@ -173,7 +220,7 @@ TEST_F(Exports, UnHookRemovesOnlyRealHooksAndAlwaysRepaints)
         EXPECT_NE(painted, 0) << c.name;
         // The frame was repainted (the original procedure gets the frame minus the button).
         EXPECT_EQ(CountLogged(window_, WM_NCPAINT), 1u) << c.name;
-        EXPECT_EQ(record_->hook, hook) << c.name;  // the record keeps its value
+        EXPECT_EQ(record_->hook, nullptr) << c.name;  // the window holds the hook no longer
         if (c.realHook)  // already removed by TalmorUnHook
             EXPECT_FALSE(UnhookWindowsHookEx(hook));
     }

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "host_fixture.h"
+
+#define PSAPI_VERSION 2
+#include <psapi.h>
 
 namespace {
 
@@ -153,6 +157,206 @@ TEST_F(EndToEnd, BadCommandsAndForeignSendersLeaveTheTargetRunning)
     PostMessageW(doomed, WM_CLOSE, 0, 0);
     hookWindow_(doomed, 1, 0, 1);
     unhookWindow_(doomed);
+    EXPECT_TRUE(target.Alive());
+}
+
+// A window that shows whether a caption hook is still on its thread: a modal
+// dialog's WM_CANCELMODE (or disabling and enabling it) decorates it if one is.
+bool HookLeftOn(HWND probe)
+{
+    SendMessageW(probe, WM_CANCELMODE, 0, 0);
+    EnableWindow(probe, FALSE);
+    EnableWindow(probe, TRUE);
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(probe, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 5000, &answer) &&
+           answer == 1;
+}
+
+// Waits until a target that was busy answers again.
+bool AwakeAgain(TargetProcess& target)
+{
+    for (int i = 0; i < 150; ++i) {
+        if (target.Ask(TARGET_MAIN, 0, 1000) != -1)
+            return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+bool LibraryMappedIn(DWORD pid)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, pid);
+    if (!process)
+        return false;
+    HMODULE modules[512];
+    DWORD bytes = 0;
+    bool found = false;
+    if (EnumProcessModules(process, modules, sizeof(modules), &bytes)) {
+        for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
+            wchar_t name[MAX_PATH] = {};
+            if (GetModuleBaseNameW(process, modules[i], name, MAX_PATH) &&
+                lstrcmpiW(name, VORLINT_LIBRARY_FILE) == 0)
+                found = true;
+        }
+    }
+    CloseHandle(process);
+    return found;
+}
+
+// Windows the library refuses and handles that are not windows: nothing is
+// decorated, no child under the caption gets our procedure, no hook stays on
+// the target's thread, and nothing reaches anybody else's windows.
+TEST_F(EndToEnd, RefusedWindowsAndBadHandlesGetNothing)
+{
+    TargetProcess target, bystander;
+    ASSERT_TRUE(target.Start(L"E2E refused"));
+    ASSERT_TRUE(bystander.Start(L"E2E bystander"));
+    HWND probe = target.Main();
+    auto unhook = (TalmorUnHookFn)(void*)GetProcAddress(module_, "TalmorUnHook");
+    ASSERT_NE(unhook, nullptr);
+    HWND dead = (HWND)target.Ask(TARGET_NEW_WINDOW);
+    PostMessageW(dead, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && IsWindow(dead); ++i)
+        PumpMessages(20);
+    ASSERT_FALSE(IsWindow(dead));
+
+    struct Case {
+        const char* name;
+        HWND window;
+        HWND child;      // over the window's caption row, or null
+        bool notAWindow;
+    };
+    std::vector<Case> cases;
+    const struct { const char* name; TargetKind kind; } kinds[] = {
+        {"no caption", KIND_NO_CAPTION}, {"tool window", KIND_TOOL},
+        {"empty title", KIND_EMPTY_TITLE}, {"title begins with #", KIND_HASH_TITLE},
+        {"plain child", KIND_PLAIN_CHILD},
+    };
+    for (const auto& k : kinds) {
+        HWND window = (HWND)target.Ask(TARGET_NEW_KIND, k.kind);
+        ASSERT_NE(window, nullptr) << k.name;
+        cases.push_back({k.name, window, (HWND)target.Ask(TARGET_KIND_CHILD), false});
+    }
+    cases.push_back({"null", nullptr, nullptr, true});
+    cases.push_back({"HWND_BROADCAST", HWND_BROADCAST, nullptr, true});
+    cases.push_back({"-1", (HWND)-1, nullptr, true});
+    cases.push_back({"destroyed window", dead, nullptr, true});
+    cases.push_back({"desktop window", GetDesktopWindow(), nullptr, true});
+
+    const UINT watched[] = {block_->hookMessage, WM_CANCELMODE, WM_KILLFOCUS, WM_NCPAINT};
+    for (const Case& c : cases) {
+        bystander.Ask(TARGET_CLEAR);
+        SetLastError(0);
+        EXPECT_EQ(hookWindow_(c.window, 0, 0, 1), 0) << c.name;
+        if (c.notAWindow)
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_WINDOW_HANDLE) << c.name;
+        unhookWindow_(c.window);
+        unhook(c.window);
+        for (UINT message : watched)
+            EXPECT_EQ(bystander.Ask(TARGET_COUNT, message), 0) << c.name << ", message " << message;
+        if (!c.notAWindow) {
+            EXPECT_FALSE(Ours(c.window)) << c.name;
+            EXPECT_FALSE(Ours(c.child)) << c.name << ": its caption child";
+            EXPECT_TRUE(target.OwnProc(c.child)) << c.name;
+        }
+        EXPECT_FALSE(HookLeftOn(probe)) << c.name;
+        unhookWindow_(probe);
+    }
+    EXPECT_EQ(bystander.Ask(TARGET_MODULE_LOADED), 0);
+    DWORD shell = 0;
+    GetWindowThreadProcessId(GetDesktopWindow(), &shell);
+    EXPECT_FALSE(LibraryMappedIn(shell)) << "the desktop's process";
+
+    // A broadcast handle as the main window would send every click to every window.
+    for (HWND bad : {HWND_BROADCAST, (HWND)-1}) {
+        setMain_(bad);
+        EXPECT_EQ(block_->mainWindow, sink_.Window());
+    }
+    EXPECT_TRUE(target.Alive());
+}
+
+// However often a window is decorated, and whatever handle a hook message
+// carries, the last release leaves no hook on the thread.
+TEST_F(EndToEnd, NoHookOutlivesTheLastRelease)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"E2E last release"));
+    HWND main = target.Main();
+    HWND other = (HWND)target.Ask(TARGET_NEW_WINDOW);
+    HWND probe = (HWND)target.Ask(TARGET_NEW_WINDOW);
+
+    // Decorated twice, released once.
+    hookWindow_(main, 0, 0, 1);
+    hookWindow_(main, 0, 0, 1);
+    ASSERT_TRUE(Ours(main));
+    unhookWindow_(main);
+    EXPECT_FALSE(Ours(main));
+    EXPECT_FALSE(HookLeftOn(probe)) << "decorated twice";
+    unhookWindow_(probe);
+
+    // Made-up handles in hook messages of another process, and of this one.
+    hookWindow_(main, 0, 0, 1);
+    ChildProcess foreign;
+    ASSERT_TRUE(foreign.Start(PeerCommand(L"send-hook " + std::to_wstring((UINT_PTR)main))));
+    EXPECT_EQ(foreign.Wait(20000), 0);
+    SendMessageW(main, block_->hookMessage, CAPTION_ON, 0x10);
+    EXPECT_TRUE(Ours(main));
+    unhookWindow_(main);
+    EXPECT_FALSE(Ours(main));
+    EXPECT_FALSE(HookLeftOn(probe)) << "forged handles";
+    unhookWindow_(probe);
+
+    // Two windows of the thread: the hook stays for the second, goes with it.
+    hookWindow_(main, 0, 0, 1);
+    hookWindow_(other, 0, 0, 1);
+    unhookWindow_(main);
+    EXPECT_FALSE(Ours(main));
+    EXPECT_TRUE(Ours(other));
+    unhookWindow_(other);
+    EXPECT_FALSE(Ours(other));
+    EXPECT_FALSE(HookLeftOn(probe)) << "two windows";
+    EXPECT_TRUE(target.OwnProc(main) && target.OwnProc(other) && target.OwnProc(probe));
+    EXPECT_TRUE(target.Alive());
+}
+
+// A command to a target busy past the bound is reported by the last error
+// and still takes effect, whole, once the target takes messages again.
+TEST_F(EndToEnd, ACommandThatTimesOutTakesEffectWhenTheTargetWakes)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"E2E late command"));
+    HWND main = target.Main();
+    HWND probe = (HWND)target.Ask(TARGET_NEW_WINDOW);
+    SetLastError(ERROR_TIMEOUT);
+    hookWindow_(main, 0, 0, 1);
+    EXPECT_EQ(GetLastError(), 0u) << "delivered in time";
+    ASSERT_TRUE(Ours(main));
+
+    target.Post(TARGET_HANG, 7000);
+    Sleep(300);
+    DWORD start = GetTickCount();
+    SetLastError(0);
+    EXPECT_EQ(unhookWindow_(main), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
+    EXPECT_LT(GetTickCount() - start, 5800u);
+    ASSERT_TRUE(AwakeAgain(target));
+    EXPECT_FALSE(Ours(main)) << "the release arrived late";
+    EXPECT_TRUE(target.OwnProc(main));
+    EXPECT_FALSE(HookLeftOn(probe));
+    unhookWindow_(probe);
+
+    target.Post(TARGET_HANG, 7000);
+    Sleep(300);
+    start = GetTickCount();
+    SetLastError(0);
+    EXPECT_EQ(hookWindow_(main, 0, 0, 1), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_TIMEOUT);
+    EXPECT_LT(GetTickCount() - start, 5800u);
+    ASSERT_TRUE(AwakeAgain(target));
+    EXPECT_TRUE(Ours(main)) << "the decoration arrived late";
+    unhookWindow_(main);
+    EXPECT_FALSE(Ours(main));
+    EXPECT_FALSE(HookLeftOn(probe)) << "the late decoration's hook went with its release";
     EXPECT_TRUE(target.Alive());
 }
 

@@ -3,6 +3,8 @@
 
 #include "subclass/window_proc.h"
 
+#include <vector>
+
 namespace {
 
 LRESULT CALLBACK PassHook(int code, WPARAM wParam, LPARAM lParam)
@@ -164,6 +166,8 @@ TEST_F(CaptionHook, TriggersAndActivationFollowing)
         {"WM_ACTIVATE active", WM_ACTIVATE, WA_ACTIVE, false, true},
         {"WM_ACTIVATE click", WM_ACTIVATE, WA_CLICKACTIVE, false, true},
         {"WM_ACTIVATE inactive", WM_ACTIVATE, WA_INACTIVE, false, false},
+        {"WM_ACTIVATE, only the minimized flag", WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, TRUE), false,
+         true},
         {"WM_CANCELMODE", WM_CANCELMODE, 0, true, true},
         {"WM_KILLFOCUS", WM_KILLFOCUS, 0, false, false},
         {"other message", WM_USER + 7, 0, false, false},
@@ -219,6 +223,103 @@ TEST_F(CaptionHook, CodesAndBadInput)
     EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0, -5), 0);
     DestroyWindow(window);
+}
+
+// A child subclassed under the button's corner is released with its window
+// even after it moved away from the corner and the window was resized.
+TEST_F(CaptionHook, ReleaseReachesChildrenThatMovedAway)
+{
+    HWND top = CreateRecordingWindow(L"Children move", TEST_CAPTION_STYLE, 0, {50, 50, 650, 400});
+    CaptionGeometry g;
+    ASSERT_TRUE(ComputeCaptionGeometry(top, &g));
+    POINT p = ChildSearchPoint(g, CurrentButtonLayout());
+    HWND child = CreateRecordingChild(top, {p.x - 20, 0, p.x + 40, p.y + 20});
+    Command(top, CAPTION_ON, hook_);
+    ASSERT_EQ((WNDPROC)GetWindowLongPtrW(child, GWLP_WNDPROC), ChildWindowProc);
+    SetWindowPos(child, nullptr, 0, 150, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(top, nullptr, 0, 0, 800, 350, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Command(top, CAPTION_OFF);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(top, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child, GWLP_WNDPROC), RecordingProcW());
+    DestroyWindow(top);
+}
+
+// What reached the hook after ours in the chain.
+struct ChainCall {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    LRESULT result;
+};
+std::vector<ChainCall> chainCalls;
+
+LRESULT CALLBACK RecordingRetHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPRETSTRUCT* call = (const CWPRETSTRUCT*)lParam;
+    if (code == HC_ACTION && call && call->message != WM_NULL)
+        chainCalls.push_back({call->message, call->wParam, call->lParam, call->lResult});
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Installed after the recording hook, ours is called first and must call it.
+TEST_F(CaptionHook, PassesEveryMessageOnToTheNextHookInTheChain)
+{
+    HHOOK recorder =
+        SetWindowsHookExW(WH_CALLWNDPROCRET, RecordingRetHook, nullptr, GetCurrentThreadId());
+    HHOOK ours = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc, nullptr,
+                                   GetCurrentThreadId());
+    ASSERT_TRUE(recorder && ours);
+    processState.hook.nextHook = ours;  // as the hook command records it
+    HWND window = CreateRecordingWindow(L"Chained");
+    struct Sent {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        LRESULT result;
+    } sent[] = {
+        {"ordinary message", WM_USER + 7, 5, 6, 0x77},
+        // The record keeps this hook; the release command removes it, not ours.
+        {"decorate command", sharedSettings.hookMessage, CAPTION_ON, 0x4242, 0},
+        {"decorating message", WM_CANCELMODE, 0, 0, 0},
+        {"release command", sharedSettings.hookMessage, CAPTION_OFF, 0, 0},
+    };
+    for (const Sent& m : sent) {
+        chainCalls.clear();
+        SendMessageW(window, m.message, m.wParam, m.lParam);
+        // Decorating sends messages of its own; each passes the chain too.
+        std::vector<ChainCall> calls;
+        for (const ChainCall& call : chainCalls)
+            if (call.message == m.message && call.wParam == m.wParam)
+                calls.push_back(call);
+        ASSERT_EQ(calls.size(), 1u) << m.name;
+        EXPECT_EQ(calls[0].lParam, m.lParam) << m.name;
+        EXPECT_EQ(calls[0].result, m.result) << m.name;
+    }
+    UnhookWindowsHookEx(ours);
+    UnhookWindowsHookEx(recorder);
+    DestroyWindow(window);
+}
+
+// The host's settings go to the shared block as the hook command writes them:
+// the pause switch as 0 or 1, the toggle byte as passed, sharing on.
+TEST(HookCommand, StoresTheMenuSwitchesAndSwitchesSharingOn)
+{
+    AttachLinkedLibrary();
+    struct Case {
+        BYTE toggle, pause;
+        BYTE storedToggle;
+        LONG storedPause;
+    } cases[] = {{0, 0, 0, 0}, {1, 1, 1, 1}, {2, 2, 2, 1}, {0x80, 0x80, 0x80, 1},
+                 {0xFF, 0xFF, 0xFF, 1}, {0, 7, 0, 1}};
+    for (const Case& c : cases) {
+        sharedSettings.shareState = 5;
+        sharedSettings.pauseItemEnabled = 9;
+        TalmorSetHookWindow(nullptr, 0, c.toggle, c.pause);  // no window: nothing hooked
+        EXPECT_EQ(sharedSettings.windowToggleDisabled, c.storedToggle) << (int)c.pause;
+        EXPECT_EQ(sharedSettings.pauseItemEnabled, c.storedPause) << (int)c.pause;
+        EXPECT_EQ(sharedSettings.shareState, 1) << (int)c.pause;
+    }
 }
 
 }  // namespace

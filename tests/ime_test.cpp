@@ -9,6 +9,8 @@
 #include "ime/ime_hook.h"
 #include "test_support.h"
 
+#include <vector>
+
 namespace {
 
 class ImeOff : public ::testing::Test {
@@ -147,6 +149,81 @@ TEST_F(ImeOff, CodesAndPassingOn)
     EXPECT_EQ(TalmorWindowHookProc(0, PM_REMOVE, (LPARAM)&dead), 0);
     EXPECT_EQ(processState.ime.savedImeOpenStatus, -1);
     EXPECT_EQ(processState.ime.imeWindow, first_);
+}
+
+// The saved status is the open status's low four bits: an IME that reports
+// 0x10 was closed. The system keeps the value that opened it.
+TEST_F(ImeOff, TheSavedStatusKeepsOnlyItsLowFourBits)
+{
+    struct Case {
+        BOOL reported;
+        LONG saved;
+    } cases[] = {{0x10, 0}, {0x11, 1}, {0x13, 3}, {0x1F, 0xF}, {0x20, 0}, {1, 1}};
+    for (const Case& c : cases) {
+        HIMC context = ImmGetContext(first_);
+        ImmSetOpenStatus(context, FALSE);  // the system keeps a value only when it opens
+        ImmSetOpenStatus(context, c.reported);
+        ASSERT_EQ(ImmGetOpenStatus(context), c.reported) << "the system changed the status";
+        ImmReleaseContext(first_, context);
+        processState.ime.savedImeOpenStatus = -1;
+        Request(first_);
+        EXPECT_EQ(processState.ime.savedImeOpenStatus, c.saved) << c.reported;
+        EXPECT_FALSE(IsOpen(first_));
+        RestoreImeAtUnload();
+        EXPECT_EQ(IsOpen(first_), c.saved != 0 ? TRUE : FALSE) << c.reported;
+    }
+}
+
+// What reached the get-message hook after ours in the chain.
+std::vector<MSG> passedOn;
+
+LRESULT CALLBACK RecordingGetMessageHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* message = (const MSG*)lParam;
+    if (code == HC_ACTION && message &&
+        (message->message == IME_REQUEST_MESSAGE || message->message == WM_USER + 7))
+        passedOn.push_back(*message);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Installed after the recording hook, ours is called first: it passes every
+// message on but the requests it handles.
+TEST(ImeOffChain, RequestsStopAtTheHookAndEverythingElseGoesOn)
+{
+    AttachLinkedLibrary();
+    HWND window = CreateRecordingWindow(L"IME chain");
+    HHOOK recorder = SetWindowsHookExW(WH_GETMESSAGE, RecordingGetMessageHook, nullptr,
+                                       GetCurrentThreadId());
+    HHOOK ours = SetWindowsHookExW(WH_GETMESSAGE, TalmorWindowHookProc, nullptr,
+                                   GetCurrentThreadId());
+    ASSERT_TRUE(recorder && ours);
+    TalmorSetHookHandle(ours);
+    struct Case {
+        const char* name;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        bool passed;
+    } cases[] = {
+        {"request", IME_REQUEST_MESSAGE, IME_OFF, IME_REQUEST_LPARAM, false},
+        {"request with another wParam", IME_REQUEST_MESSAGE, 0x1114, IME_REQUEST_LPARAM, false},
+        {"the message with another lParam", IME_REQUEST_MESSAGE, IME_OFF, 0x415, true},
+        {"ordinary message", WM_USER + 7, 1, 2, true},
+    };
+    for (const Case& c : cases) {
+        passedOn.clear();
+        PostMessageW(window, c.message, c.wParam, c.lParam);
+        PumpMessages(30);
+        size_t seen = 0;
+        for (const MSG& m : passedOn)
+            seen += m.hwnd == window && m.message == c.message && m.wParam == c.wParam &&
+                    m.lParam == c.lParam;
+        EXPECT_EQ(seen, c.passed ? 1u : 0u) << c.name;
+    }
+    UnhookWindowsHookEx(ours);
+    UnhookWindowsHookEx(recorder);
+    TalmorSetHookHandle(nullptr);
+    DestroyWindow(window);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "resource.h"
 #include "button/menu.h"
+#include "subclass/window_proc.h"
 #include "menu_driver.h"
 
 namespace {
@@ -91,7 +92,11 @@ TEST_F(Decorated, MenuEntriesFollowTheSettingsAndTheWindowState)
     }
 }
 
-TEST_F(Decorated, MenuWithShareStateOffGraysPauseButTheToggleWorks)
+// With sharing off the pause entry is grayed. The window releases itself at
+// its first message in the menu's loop, so the toggle chosen then acts on
+// nothing: no record is written and nothing is sent for a window that is no
+// longer decorated.
+TEST_F(Decorated, MenuWithShareStateOffGraysPauseAndTheToggleActsOnNothing)
 {
     sharedSettings.shareState = 0;
     record_->state = 1;
@@ -103,9 +108,9 @@ TEST_F(Decorated, MenuWithShareStateOffGraysPauseButTheToggleWorks)
         EXPECT_EQ(driver.Entries()[0].text, L"Pause And Annotate");
         EXPECT_TRUE(driver.Entries()[0].grayed);
     }
-    EXPECT_EQ(record_->state, 0);
-    ASSERT_EQ(sink_.Count(), 1);
-    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(record_->state, 1);
+    EXPECT_EQ(sink_.Count(), 0);
     sharedSettings.shareState = 1;
 }
 
@@ -117,6 +122,7 @@ struct CommandCase {
     int notified;  // 0: nothing
     bool nullWindow;
     LONG recordAfter;
+    BYTE toggleDisabled;
 };
 
 void SwitchSharingOff() { sharedSettings.shareState = 0; }
@@ -132,8 +138,13 @@ TEST_F(Decorated, EachCommandChosenByKeyboard)
         {"pause", IDM_PAUSE_RESUME, 1, 1, NOTIFY_PAUSE, false, 1},
         {"resume", IDM_PAUSE_RESUME, 2, 1, NOTIFY_RESUME, false, 1},
         {"dismissed", 0, 1, 1, 0, false, 1},
+        // Grayed entries cannot be chosen.
+        {"grayed toggle", IDM_TOGGLE_WINDOW, 1, 0, 0, false, 0, 1},
+        {"grayed toggle of a shared window", IDM_TOGGLE_WINDOW, 1, 1, 0, false, 1, 1},
+        {"grayed pause, window not shared", IDM_PAUSE_RESUME, 1, 0, 0, false, 0},
     };
     for (const CommandCase& c : cases) {
+        sharedSettings.windowToggleDisabled = c.toggleDisabled;
         sharedSettings.shareState = c.shareState;
         record_->state = c.recordState;
         sink_.Clear();
@@ -166,6 +177,165 @@ TEST_F(Decorated, EachCommandChosenByKeyboard)
     }
     EXPECT_EQ(sink_.Count(), 0);
     sharedSettings.shareState = 1;
+}
+
+// Sharing switched off while the menu is open releases the window in the
+// menu's loop; the toggle chosen afterwards touches no record and sends nothing.
+HWND nudged = nullptr;
+void SwitchSharingOffAndNudge()
+{
+    sharedSettings.shareState = 0;
+    SendMessageTimeoutW(nudged, WM_USER + 1, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+}
+
+TEST_F(Decorated, ToggleChosenAfterTheMenuLoopReleasedTheWindowDoesNothing)
+{
+    sharedSettings.shareState = 1;
+    record_->state = 1;
+    nudged = window_;
+    sink_.Clear();
+    {
+        MenuDriver driver(MenuPlan{IDM_TOGGLE_WINDOW, SwitchSharingOffAndNudge});
+        SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+        EXPECT_TRUE(driver.Opened());
+    }
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW());
+    EXPECT_EQ(record_->state, 1);
+    EXPECT_EQ(sink_.Count(), 0);
+    sharedSettings.shareState = 1;
+}
+
+// A host that does not take messages loses the notification at its bound: the
+// state change that it carried is undone, so the button shows what the host knows.
+TEST_F(Decorated, StateChangesTheHostNeverHeardOfAreUndone)
+{
+    HWND child = CreateRecordingChild(window_, {0, 0, 60, 20});
+    Subclass(window_, child);
+    subclassData* childRecord = FindSubclassData(child);
+    ASSERT_NE(childRecord, nullptr);
+    struct Case {
+        const char* name;
+        subclassData* record;
+        LONG state;
+        UINT menuCommand;  // 0: a click on the label
+        HWND clicked;
+    } cases[] = {
+        {"click on Start Sharing", record_, 0, 0, window_},
+        {"menu: Stop Sharing this Window", record_, 1, IDM_TOGGLE_WINDOW, window_},
+        {"menu: Start Sharing this Window", record_, 0, IDM_TOGGLE_WINDOW, window_},
+        {"click on Start Sharing over a child", childRecord, 0, 0, child},
+    };
+    for (const Case& c : cases) {
+        c.record->state = c.state;
+        sink_.Clear();
+        sink_.Hang(5000);
+        Sleep(150);
+        if (c.menuCommand) {
+            MenuDriver driver(MenuPlan{c.menuCommand});
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+            EXPECT_TRUE(driver.Opened()) << c.name;
+        } else {
+            SendMessageW(c.clicked, WM_NCLBUTTONDOWN, c.clicked == window_ ? HTCAPTION : HTCLIENT,
+                         ButtonPoint());
+        }
+        EXPECT_EQ(c.record->state, c.state) << c.name;
+        EXPECT_EQ(sink_.Count(), 0) << c.name << ": the host never got it";
+    }
+    record_->state = 1;
+}
+
+// A host that releases the window inside the notification: the button is not
+// painted again on a window that is no longer ours.
+TEST_F(Decorated, ReleasedInsideTheNotificationIsNotPaintedAgain)
+{
+    struct Case {
+        const char* name;
+        LONG state;
+        UINT menuCommand;  // 0: a click on the label
+    } cases[] = {
+        {"click on Start Sharing", 0, 0},
+        {"menu: Stop Sharing this Window", 1, IDM_TOGGLE_WINDOW},
+        {"menu: Start Sharing this Window", 0, IDM_TOGGLE_WINDOW},
+    };
+    for (const Case& c : cases) {
+        Subclass(nullptr, window_);
+        ASSERT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), WindowProc) << c.name;
+        record_->state = c.state;
+        sink_.Clear();
+        sink_.RestoreOnNext();
+        Blacken();
+        if (c.menuCommand) {
+            MenuDriver driver(MenuPlan{c.menuCommand});
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+            EXPECT_TRUE(driver.Opened()) << c.name;
+        } else {
+            SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
+        }
+        EXPECT_EQ(sink_.Count(), 1) << c.name;
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW()) << c.name;
+        EXPECT_FALSE(Painted()) << c.name;
+    }
+}
+
+// The menu opens below the button where the window is when it opens, not
+// where it was at the click.
+TEST_F(Decorated, MenuOpensWhereTheWindowIsWhenItOpens)
+{
+    const CaptionGeometry clicked = Geometry();
+    SetWindowPos(window_, nullptr, clicked.WindowOrigin.x + 37, clicked.WindowOrigin.y + 23, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT now;
+    GetWindowRect(window_, &now);
+    ASSERT_NE(now.left, clicked.WindowOrigin.x);
+    const POINT anchor = GetMenuAnchor(clicked, CurrentButtonLayout(), now.left, now.top);
+    MenuDriver driver(MenuPlan{});
+    DrawMenu(window_, clicked);
+    ASSERT_TRUE(driver.Opened());
+    EXPECT_EQ(driver.Position().x, anchor.x);
+    EXPECT_EQ(driver.Position().y, anchor.y);
+}
+
+// A window without a record gets no menu and sends nothing.
+TEST_F(Decorated, NoMenuForAWindowWithoutARecord)
+{
+    HWND plain = CreateRecordingWindow(L"Without a record", TEST_CAPTION_STYLE, 0,
+                                       {100, 100, 700, 450});
+    SetForegroundWindow(plain);
+    CaptionGeometry g = Geometry(plain);
+    MenuPlan plan;
+    plan.choose = IDM_HELP;
+    plan.waitForMenuMs = 1500;
+    {
+        MenuDriver driver(plan);
+        DrawMenu(plain, g);
+        EXPECT_FALSE(driver.Opened());
+    }
+    EXPECT_EQ(sink_.Count(), 0);
+    DestroyWindow(plain);
+}
+
+// A single click on the arrow: the original procedure runs its caption
+// handling to the end, and only then does the menu open.
+LONG sequence;
+LONG menuOpenedAt;
+void NoteMenuOpen() { menuOpenedAt = InterlockedIncrement(&sequence); }
+
+TEST_F(Decorated, ArrowSingleClickRunsTheOriginalBeforeTheMenu)
+{
+    sequence = 0;
+    menuOpenedAt = 0;
+    Behaviour().probe = [](UINT message) -> LRESULT {
+        return message == WM_NCLBUTTONDOWN ? InterlockedIncrement(&sequence) : 0;
+    };
+    {
+        MenuDriver driver(MenuPlan{0, NoteMenuOpen});
+        SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ArrowPoint());
+        ASSERT_TRUE(driver.Opened());
+    }
+    const LoggedMessage* click = LastLogged(window_, WM_NCLBUTTONDOWN);
+    ASSERT_NE(click, nullptr);
+    EXPECT_EQ(click->probe, 1) << "the original ran after the menu";
+    EXPECT_EQ(menuOpenedAt, 2);
 }
 
 // The two run-time entries, over the settings and the record's state.

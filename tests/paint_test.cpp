@@ -9,39 +9,133 @@
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "subclass/registry.h"
+#include "design_colours.h"
+#include "desktop_corner.h"
 #include "png_writer.h"
 #include "test_support.h"
 
 namespace {
 
-struct Face {
-    unsigned fillBorder, fillTopEdge, fillBottomEdge;
-    unsigned capFace[18];   // left cap column 3
-    unsigned arrowFace[18]; // arrow end column 14
-};
+// Pixels of a rectangle of a DC, as 0xRRGGBB, row by row.
+std::vector<unsigned> Capture(HDC dc, const RECT& r)
+{
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC memory = CreateCompatibleDC(dc);
+    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, dib);
+    BitBlt(memory, 0, 0, w, h, dc, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    std::vector<unsigned> pixels((const unsigned*)bits, (const unsigned*)bits + w * h);
+    for (unsigned& p : pixels)
+        p &= 0xFFFFFF;
+    SelectObject(memory, old);
+    DeleteObject(dib);
+    DeleteDC(memory);
+    return pixels;
+}
 
-const Face kStartFace = {0x508E5A, 0xCCE2CF, 0xC0DBC4,
-    {0x508E5A, 0xF0F6F1, 0xB0D2B5, 0xABCFB1, 0x9EC8A5, 0x95C39C, 0x8CBE94, 0x86BB8E, 0x7DB686,
-     0x75B17E, 0x6CAC76, 0x67A971, 0x61A66C, 0x5DA468, 0x5CA367, 0x5CA367, 0xC0DBC4, 0x508E5A},
-    {0x508E5A, 0xC0DBC4, 0xAFD2B4, 0xABCFB1, 0x9DC8A4, 0x94C29B, 0x8CBE94, 0x83B98B, 0x7AB483,
-     0x73B07D, 0x6CAC76, 0x66A971, 0x61A66C, 0x5DA468, 0x5CA367, 0x5CA367, 0xC0DBC4, 0x508E5A}};
-const Face kStopFace = {0xB12803, 0xFFD8D7, 0xFF8E8E,
-    {0xB12803, 0xFFE3E3, 0xFF8E78, 0xFF8E78, 0xFF8E78, 0xFF8E78, 0xFF8A75, 0xFC836F, 0xF97967,
-     0xF66E5D, 0xF46253, 0xF05547, 0xEC473C, 0xE83A30, 0xE52D25, 0xE2201B, 0xFF8E8E, 0xB12803},
-    {0xB12803, 0xFF8E8E, 0xFD8872, 0xFB7E6B, 0xF56958, 0xF25B4D, 0xEE4F42, 0xEA4137, 0xE6332B,
-     0xE32720, 0xE01B17, 0xDE100D, 0xDB0706, 0xD90101, 0xD90000, 0xD90000, 0xFF8E8E, 0xB12803}};
+// The button as the design draws it, from a module's bitmaps and label, into
+// a memory DC: the fill stretched over the button, the left cap, the arrow end
+// flush right, and the label in white in the label font, left-aligned from 4
+// pixels in, vertically centred on one line, ampersands shown as they are, cut
+// with an ellipsis where it meets the arrow end.
+std::vector<unsigned> ReferenceButton(HWND window, const CaptionGeometry& g, HMODULE module,
+                                      bool stop)
+{
+    const ButtonLayout layout = CurrentButtonLayout();
+    const RECT button = GetButtonRect(g, layout);
+    RECT w;
+    GetWindowRect(window, &w);
+    HDC windowDc = GetWindowDC(window);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w.right - w.left;
+    info.bmiHeader.biHeight = -(w.bottom - w.top);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC canvas = CreateCompatibleDC(windowDc);
+    HBITMAP dib = CreateDIBSection(windowDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ oldDib = SelectObject(canvas, dib);
+    HDC source = CreateCompatibleDC(windowDc);
+    auto load = [module](int id) {
+        return (HBITMAP)LoadImageW(module, MAKEINTRESOURCEW(id), IMAGE_BITMAP, 0, 0,
+                                   LR_DEFAULTCOLOR);
+    };
+    HBITMAP fill = load(stop ? IDB_STOP_FILL : IDB_START_FILL);
+    HBITMAP cap = load(stop ? IDB_STOP_LEFT : IDB_START_LEFT);
+    HBITMAP arrow = load(stop ? IDB_STOP_ARROW : IDB_START_ARROW);
+    HGDIOBJ oldSource = SelectObject(source, fill);
+    StretchBlt(canvas, button.left, button.top, layout.width, layout.height, source, 0, 0,
+               FILL_WIDTH, DESIGN_HEIGHT, SRCCOPY);
+    SelectObject(source, cap);
+    BitBlt(canvas, button.left, button.top, LEFT_CAP_WIDTH, DESIGN_HEIGHT, source, 0, 0, SRCCOPY);
+    SelectObject(source, arrow);
+    BitBlt(canvas, button.right - ARROW_END_WIDTH, button.top, ARROW_END_WIDTH, DESIGN_HEIGHT,
+           source, 0, 0, SRCCOPY);
+    SelectObject(source, oldSource);
+
+    wchar_t label[TEXT_BUFFER_CHARS] = {};
+    LoadStringW(module, stop ? IDS_STOP_SHARING : IDS_START_SHARING, label, TEXT_BUFFER_CHARS);
+    const LONG d = (g.captionHeight - layout.height) / 2;
+    RECT labelRect = {button.left + 4, button.top - 1, button.right - ARROW_END_WIDTH,
+                      g.captionRect.bottom - d - 1};
+    HFONT font = CreateLabelFont();
+    HGDIOBJ oldFont = SelectObject(canvas, font);
+    SetTextColor(canvas, RGB(255, 255, 255));
+    SetBkMode(canvas, TRANSPARENT);
+    DrawTextW(canvas, label, -1, &labelRect,
+              DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
+    SelectObject(canvas, oldFont);
+    DeleteObject(font);
+    std::vector<unsigned> pixels = Capture(canvas, button);
+
+    for (HBITMAP b : {fill, cap, arrow})
+        DeleteObject(b);
+    DeleteDC(source);
+    SelectObject(canvas, oldDib);
+    DeleteObject(dib);
+    DeleteDC(canvas);
+    ReleaseDC(window, windowDc);
+    return pixels;
+}
+
+// Width of a text in the label font, as measured on the window's DC.
+LONG LabelExtent(HWND window, const wchar_t* text)
+{
+    HDC dc = GetWindowDC(window);
+    HFONT font = CreateLabelFont();
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size = {};
+    GetTextExtentPointW(dc, text, lstrlenW(text), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
 
 class Painting : public ::testing::Test {
 protected:
     void SetUp() override
     {
         AttachLinkedLibrary();
-        window_ = CreateRecordingWindow(L"Painting test", TEST_CAPTION_STYLE, 0,
-                                        {100, 100, 700, 400});
+        window_ = CreateRecordingWindow(L"Painting test", Style(), ExStyle(), Place());
+        if (!(Style() & WS_VISIBLE))
+            ShowWindow(window_, SW_SHOWNOACTIVATE);
         record_ = FindOrAddSubclassData(window_);  // a record, without our procedure
         PumpMessages(100);
     }
     void TearDown() override { DestroyWindow(window_); }
+    virtual RECT Place() { return {100, 100, 700, 400}; }
+    virtual DWORD Style() { return TEST_CAPTION_STYLE; }
+    virtual DWORD ExStyle() { return 0; }
 
     CaptionGeometry Geometry()
     {
@@ -55,27 +149,39 @@ protected:
     void ExpectFace(const Face& face)
     {
         RECT b = Button();
-        const int middle = b.left + 40;
-        EXPECT_EQ(At(middle, b.top), face.fillBorder);
-        EXPECT_EQ(At(middle, b.top + 1), face.fillTopEdge);
-        EXPECT_EQ(At(middle, b.top + 16), face.fillBottomEdge);
-        EXPECT_EQ(At(middle, b.top + 17), face.fillBorder);
-        const int arrowLeft = b.right - 19;
-        for (int row = 0; row < 18; ++row) {
-            EXPECT_EQ(At(b.left + 3, b.top + row), face.capFace[row]) << "cap row " << row;
-            EXPECT_EQ(At(arrowLeft + 14, b.top + row), face.arrowFace[row]) << "arrow row " << row;
+        const int middle = b.left + 40;  // a fill column under the label's row gap
+        for (int row : {0, 1, DESIGN_HEIGHT - 2, DESIGN_HEIGHT - 1})
+            EXPECT_EQ(At(middle, b.top + row), face.fill.rows[row]) << "fill row " << row;
+        const int arrowLeft = b.right - ARROW_END_WIDTH;
+        for (int row = 0; row < DESIGN_HEIGHT; ++row) {
+            EXPECT_EQ(At(b.left + CAP_FACE_COLUMN, b.top + row), face.capFace.rows[row])
+                << "cap row " << row;
+            EXPECT_EQ(At(arrowLeft + ARROW_FACE_COLUMN, b.top + row), face.arrowFace.rows[row])
+                << "arrow row " << row;
         }
-        // The white triangle: row 7 columns 6 to 12, row 10 column 9 only.
-        EXPECT_EQ(At(arrowLeft + 6, b.top + 7), 0xFFFFFFu);
-        EXPECT_EQ(At(arrowLeft + 12, b.top + 7), 0xFFFFFFu);
-        EXPECT_EQ(At(arrowLeft + 9, b.top + 10), 0xFFFFFFu);
-        EXPECT_NE(At(arrowLeft + 8, b.top + 10), 0xFFFFFFu);
-        // The same pixels on the screen, once the window surface is flushed.
-        GdiFlush();
-        PumpMessages(100);
+        // The white triangle, row by row.
+        for (int i = 0; i < 4; ++i) {
+            const int y = b.top + kTriangleFirstRow + i;
+            EXPECT_EQ(At(arrowLeft + kTriangleFirstColumn[i], y), (unsigned)WHITE);
+            EXPECT_EQ(At(arrowLeft + kTriangleLastColumn[i], y), (unsigned)WHITE);
+            EXPECT_NE(At(arrowLeft + kTriangleFirstColumn[i] - 1, y), (unsigned)WHITE);
+            EXPECT_NE(At(arrowLeft + kTriangleLastColumn[i] + 1, y), (unsigned)WHITE);
+        }
+        // The same pixels on the screen, once the window surface is flushed. The
+        // window has no procedure of ours: should the system repaint its caption
+        // meanwhile, the button is painted again.
         RECT w;
         GetWindowRect(window_, &w);
-        EXPECT_EQ(Rgb(ScreenPixel(w.left + b.left + 3, w.top + b.top + 5)), face.capFace[5]);
+        const POINT onScreen = {w.left + b.left + CAP_FACE_COLUMN, w.top + b.top + 5};
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            GdiFlush();
+            PumpMessages(100);
+            if (Rgb(ScreenPixel(onScreen.x, onScreen.y)) == face.capFace.rows[5])
+                break;
+            DrawButton(window_, Geometry());
+        }
+        EXPECT_EQ(Rgb(ScreenPixel(onScreen.x, onScreen.y)), face.capFace.rows[5])
+            << "the screen shows " << WindowAt(onScreen) << " there";
     }
 
     // Number of white pixels in the label rectangle.
@@ -84,8 +190,8 @@ protected:
         RECT b = Button();
         int white = 0;
         for (int y = b.top; y < b.bottom; ++y)
-            for (int x = b.left + 4; x < b.right - 19; ++x)
-                white += At(x, y) == 0xFFFFFF;
+            for (int x = b.left + 4; x < b.right - ARROW_END_WIDTH; ++x)
+                white += At(x, y) == WHITE;
         return white;
     }
 
@@ -157,6 +263,87 @@ TEST_F(Painting, StateOnePaintsTheStopSetAndStateZeroTheStartSet)
     EXPECT_TRUE(WriteScreenPng(ModuleFolder() + L"screenshots\\button_start.png", area));
 }
 
+// The whole button against the design drawn the same way, for the English
+// labels and for labels that show the tie, the ampersand and the ellipsis;
+// and the width measured from the label with more characters, the stop label
+// on a tie.
+TEST_F(Painting, ButtonAndLabelAsTheDesignDrawsThem)
+{
+    struct Case {
+        const char* name;
+        const wchar_t* module;  // null: this program's own resources
+        LONG state;
+        UINT measured;
+    } cases[] = {
+        {"English, shared", nullptr, 1, IDS_START_SHARING},
+        {"English, not shared", nullptr, 0, IDS_START_SHARING},
+        {"equal lengths, shared: ampersands shown", L"labels_equal.dll", 1, IDS_STOP_SHARING},
+        {"equal lengths, not shared", L"labels_equal.dll", 0, IDS_STOP_SHARING},
+        {"fewer but wider characters: an ellipsis", L"labels_overflow.dll", 1, IDS_START_SHARING},
+        {"more characters", L"labels_overflow.dll", 0, IDS_START_SHARING},
+    };
+    const HINSTANCE own = processState.module.moduleInstance;
+    std::vector<HMODULE> loaded;
+    for (const Case& c : cases) {
+        HMODULE module = c.module ? LoadLibraryW((ModuleFolder() + c.module).c_str()) : own;
+        ASSERT_NE(module, nullptr) << c.name;
+        if (c.module)
+            loaded.push_back(module);
+        processState.module.moduleInstance = module;
+        DeleteButtonBitmaps();  // the next paint loads and measures anew
+        processState.button.buttonWidth = INITIAL_BUTTON_WIDTH;
+        record_->state = c.state;
+        DrawButton(window_, Geometry());
+
+        wchar_t measured[TEXT_BUFFER_CHARS] = {};
+        LoadStringW(module, c.measured, measured, TEXT_BUFFER_CHARS);
+        EXPECT_EQ(processState.button.buttonWidth, LabelExtent(window_, measured) + 24) << c.name;
+
+        const RECT b = Button();
+        HDC dc = GetWindowDC(window_);
+        const std::vector<unsigned> painted = Capture(dc, b);
+        ReleaseDC(window_, dc);
+        const std::vector<unsigned> expected =
+            ReferenceButton(window_, Geometry(), module, c.state == 1);
+        ASSERT_EQ(painted.size(), expected.size()) << c.name;
+        const int width = b.right - b.left;
+        int differing = 0, first = -1;
+        for (size_t i = 0; i < painted.size(); ++i) {
+            if (painted[i] != expected[i]) {
+                ++differing;
+                if (first < 0)
+                    first = (int)i;
+            }
+        }
+        EXPECT_EQ(differing, 0) << c.name << ": first at column " << first % width << " row "
+                                << first / width;
+    }
+    DeleteButtonBitmaps();
+    processState.module.moduleInstance = own;
+    for (HMODULE m : loaded)
+        FreeLibrary(m);
+}
+
+// A paint that finds any of the six bitmaps missing loads all six again and
+// measures again.
+TEST_F(Painting, AnyMissingBitmapReloadsAllSix)
+{
+    record_->state = 1;
+    DrawButton(window_, Geometry());
+    const LONG measured = processState.button.buttonWidth;
+    ASSERT_NE(measured, INITIAL_BUTTON_WIDTH);
+    for (int slot = 0; slot < BUTTON_BITMAP_COUNT; ++slot) {
+        DeleteObject(processState.button.buttonBitmaps[slot]);
+        processState.button.buttonBitmaps[slot] = nullptr;
+        processState.button.buttonWidth = 123;
+        DrawButton(window_, Geometry());
+        for (HBITMAP bitmap : processState.button.buttonBitmaps)
+            EXPECT_NE(bitmap, nullptr) << "slot " << slot << " missing";
+        EXPECT_EQ(processState.button.buttonWidth, measured) << "slot " << slot << " missing";
+        ExpectFace(kStopFace);
+    }
+}
+
 TEST_F(Painting, AWindowWithoutARecordGetsNoButton)
 {
     HWND plain = CreateRecordingWindow(L"Unrecorded", TEST_CAPTION_STYLE, 0, {150, 450, 750, 700});
@@ -167,7 +354,7 @@ TEST_F(Painting, AWindowWithoutARecordGetsNoButton)
     unsigned before = Rgb(WindowPixel(plain, b.left + 3, b.top + 5));
     DrawButton(plain, g);
     EXPECT_EQ(Rgb(WindowPixel(plain, b.left + 3, b.top + 5)), before);
-    EXPECT_NE(before, kStopFace.capFace[5]);
+    EXPECT_NE(before, kStopFace.capFace.rows[5]);
     DestroyWindow(plain);
 }
 
@@ -199,9 +386,19 @@ TEST_F(Painting, EastAsianCodesSelectTheSansFace)
     EXPECT_STREQ(log.lfFaceName, L"Verdana");
 }
 
+// In the desktop's lock-free corner, shown without the focus and never
+// activated (the system would repaint its caption over the button): long
+// tests run there beside the others.
+class LockFreePainting : public Painting {
+protected:
+    RECT Place() override { return kLockFreeCorner; }
+    DWORD Style() override { return (TEST_CAPTION_STYLE & ~WS_VISIBLE) | WS_DISABLED; }
+    DWORD ExStyle() override { return WS_EX_NOACTIVATE; }
+};
+
 // Every paint gives back what it created: far more paints than the process's
 // GDI table holds (about 65,000 objects) leave it able to create and paint.
-TEST_F(Painting, ThousandsOfPaintsLeakNothing)
+TEST_F(LockFreePainting, ThousandsOfPaintsLeakNothing)
 {
     record_->state = 1;
     const CaptionGeometry g = Geometry();
@@ -218,6 +415,72 @@ TEST_F(Painting, ThousandsOfPaintsLeakNothing)
     record_->state = 0;
     DrawButton(window_, g);
     ExpectFace(kStartFace);
+}
+
+// Two threads painting their first button at the same moment fill the cache
+// once between them, and neither paints with a bitmap that the other has
+// deleted or holds selected.
+struct Painter {
+    HWND window;
+    HANDLE go;
+    volatile LONG* ready;
+};
+
+DWORD WINAPI PaintWhenTold(LPVOID parameter)
+{
+    Painter* me = (Painter*)parameter;
+    CaptionGeometry g;
+    ComputeCaptionGeometry(me->window, &g);
+    InterlockedIncrement(me->ready);
+    WaitForSingleObject(me->go, 10000);
+    DrawButton(me->window, g);
+    return 0;
+}
+
+TEST(PaintingThreads, TwoThreadsFillingTheCacheAtOnceBothPaintWithLiveBitmaps)
+{
+    AttachLinkedLibrary();
+    HWND windows[2] = {CreateRecordingWindow(L"Painter one", TEST_CAPTION_STYLE, 0,
+                                             {100, 100, 700, 400}),
+                       CreateRecordingWindow(L"Painter two", TEST_CAPTION_STYLE, 0,
+                                             {100, 500, 700, 800})};
+    for (HWND w : windows)
+        FindOrAddSubclassData(w);  // a record in state 1, without our procedure
+    PumpMessages(200);
+    int failures = 0;
+    for (int round = 0; round < 40; ++round) {
+        DeleteButtonBitmaps();
+        volatile LONG ready = 0;
+        HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        Painter painters[2] = {{windows[0], go, &ready}, {windows[1], go, &ready}};
+        HANDLE threads[2];
+        for (int i = 0; i < 2; ++i)
+            threads[i] = CreateThread(nullptr, 0, PaintWhenTold, &painters[i], 0, nullptr);
+        for (int i = 0; i < 1000 && ready < 2; ++i)
+            Sleep(1);
+        SetEvent(go);
+        WaitForMultipleObjects(2, threads, TRUE, 20000);
+        for (HANDLE t : threads)
+            CloseHandle(t);
+        CloseHandle(go);
+        for (HWND w : windows) {
+            CaptionGeometry g;
+            ComputeCaptionGeometry(w, &g);
+            RECT b = GetButtonRect(g, CurrentButtonLayout());
+            if (Rgb(WindowPixel(w, b.left + 40, b.top)) != kStopFace.fill.rows[0] ||
+                Rgb(WindowPixel(w, b.left + 3, b.top + 5)) != kStopFace.capFace.rows[5])
+                ++failures;
+            // Blackened for the next round.
+            HDC dc = GetWindowDC(w);
+            FillRect(dc, &b, (HBRUSH)GetStockObject(BLACK_BRUSH));
+            ReleaseDC(w, dc);
+        }
+        for (HBITMAP b : processState.button.buttonBitmaps)
+            ASSERT_EQ(GetObjectType(b), (DWORD)OBJ_BITMAP) << "round " << round;
+    }
+    EXPECT_EQ(failures, 0);
+    for (HWND w : windows)
+        DestroyWindow(w);
 }
 
 // The set and label for each record state.
@@ -282,7 +545,7 @@ TEST(ButtonChoices, PlacementOnExactNumbers)
          {211, 5, 301, 23}, {211, 5}, {282, 5}, {215, 4, 282, 23}},
     };
     for (const auto& r : rows) {
-        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth);
+        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth, 6);
         EXPECT_TRUE(EqualRect(&got.fill, &r.fill)) << r.name;
         EXPECT_EQ(got.leftCap.x, r.leftCap.x) << r.name;
         EXPECT_EQ(got.leftCap.y, r.leftCap.y) << r.name;

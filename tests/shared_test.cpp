@@ -4,6 +4,7 @@
 #include <string>
 
 #include "vorlinthook.h"
+#include "library_exports.h"
 #include "shared_block.h"
 #include "test_support.h"
 
@@ -17,10 +18,10 @@ protected:
         ASSERT_NE(module_, nullptr);
         block_ = SharedBlockOf(module_);
         ASSERT_NE(block_, nullptr);
-        setShare_ = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-            module_, "TalmorSetGlobalScreenShareState");
-        setMain_ = (TalmorSetMainWindowFn)(void*)GetProcAddress(module_, "TalmorSetMainWindow");
-        ASSERT_TRUE(setShare_ && setMain_);
+        const LibraryExports exports = LoadExports(module_);
+        ASSERT_TRUE(exports.Complete());
+        setShare_ = exports.setGlobalScreenShareState;
+        setMain_ = exports.setMainWindow;
     }
     void TearDown() override { FreeLibrary(module_); }
 
@@ -75,10 +76,13 @@ TEST_F(SharedSettingsBlock, WritesOfOneProcessAreReadByAnother)
     ASSERT_TRUE(writer.Start(PeerCommand(L"set-share 2")));
     ASSERT_EQ(writer.Wait(20000), 0);
     EXPECT_EQ(block_->shareState, 2);
+    HWND mine = CreateWindowExW(0, L"STATIC", L"main window of this process", 0, 0, 0, 10, 10,
+                                nullptr, nullptr, nullptr, nullptr);
     ChildProcess mainWriter;
-    ASSERT_TRUE(mainWriter.Start(PeerCommand(L"set-main 0x1234")));
+    ASSERT_TRUE(mainWriter.Start(PeerCommand(L"set-main " + std::to_wstring((UINT_PTR)mine))));
     ASSERT_EQ(mainWriter.Wait(20000), 0);
-    EXPECT_EQ(block_->mainWindow, (HWND)0x1234);
+    EXPECT_EQ(block_->mainWindow, mine);
+    DestroyWindow(mine);
     setShare_(1);
     setMain_(nullptr);
 }

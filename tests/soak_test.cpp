@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "button/menu.h"
 #include "core/process_state.h"
@@ -14,13 +15,20 @@ namespace {
 
 class Soak : public HostFixture {};
 
+// A long soak beside the other tests: its target stays in the desktop's
+// lock-free corner, and its library is a copy with a settings block of its own.
+class LockFreeSoak : public HostFixture {
+protected:
+    std::wstring Library() override { return ModuleFolder() + L"isolated\\vorlinthook.dll"; }
+};
+
 // 500 cycles of decorate, click, release, then more paints than the target's
 // GDI table holds: the target answers throughout, gets its procedures back,
 // keeps one registry block, and still creates objects and paints correctly.
-TEST_F(Soak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
+TEST_F(LockFreeSoak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
 {
     TargetProcess target;
-    ASSERT_TRUE(target.Start(L"Soak target", L"children"));
+    ASSERT_TRUE(target.Start(L"Soak target", L"children corner"));
     HWND main = target.Main();
     const LPARAM label = LabelPoint(main);
     for (int cycle = 0; cycle < 500; ++cycle) {
@@ -37,7 +45,14 @@ TEST_F(Soak, FiveHundredCyclesAndSeventyThousandPaintsInOneTarget)
     for (int i = 0; i < 70000; ++i)
         SendMessageW(main, WM_NULL, CAPTION_REDRAW, 0);
     EXPECT_EQ(target.Ask(TARGET_CREATE_OBJECTS), 1);
-    SendMessageW(main, WM_NCPAINT, 1, 0);  // a frame paint, then the pixels on the screen
+    // A frame paint, then the pixels on the screen. Beside other tests the
+    // system now and then paints the caption once more before the screen is
+    // read; a fresh frame paint must then bring the button back.
+    for (int i = 0; i < 3; ++i) {
+        SendMessageW(main, WM_NCPAINT, 1, 0);
+        if (ShowsStopButton(main))
+            break;
+    }
     EXPECT_TRUE(ShowsStopButton(main));
     unhookWindow_(main);
     EXPECT_EQ(target.Ask(TARGET_ORIGINAL_PROCS), 3);
@@ -155,6 +170,84 @@ TEST_F(Soak, UnloadedFromATargetWithWindowsOfTwoThreadsDecorated)
     SendMessageW(main, WM_USER + 7, 0, 0);
     EXPECT_EQ(target.Ask(TARGET_COUNT, WM_USER + 7), 1);
     EXPECT_TRUE(target.Alive());
+}
+
+// A window of another thread that another party subclassed after us is asked,
+// not judged by its procedure: at unload it gets its original procedure back,
+// and its next message does not run into the unmapped library.
+TEST_F(Soak, UnloadedWhileAnotherPartySubclassedOnTopOnAnotherThread)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Soak unload under another", L"children"));
+    HWND second = (HWND)target.Ask(TARGET_THREAD_WINDOW);
+    ASSERT_NE(second, nullptr);
+    hookWindow_(second, 0, 0, 1);
+    ASSERT_TRUE(Ours(second));
+    ASSERT_EQ(target.Ask(TARGET_SUBCLASS_ON_TOP, (WPARAM)second), 1);
+    ASSERT_TRUE(Ours(second));  // the other party passes the query on to us
+    EXPECT_GT(target.Ask(TARGET_FREE_LIBRARY), 0);
+    EXPECT_EQ(target.Ask(TARGET_MODULE_LOADED), 0);
+    target.Ask(TARGET_CLEAR);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(second, WM_USER + 7, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    EXPECT_TRUE(target.Alive());
+    EXPECT_EQ(target.CountOf(second, WM_USER + 7), 1);
+    EXPECT_TRUE(target.OwnProc(second));
+}
+
+// Several windows on each of two threads in each of three processes,
+// decorated and released in turn, round after round: every command takes
+// effect, and once all are released no hook is left, so a window disabled
+// and enabled again (a modal dialog's WM_CANCELMODE) stays undecorated.
+TEST_F(Soak, ManyWindowsPerThreadInThreeProcessesDecoratedAndReleasedInTurn)
+{
+    const int kProcesses = 3, kPerThread = 4;
+    TargetProcess targets[kProcesses];
+    std::vector<HWND> windows;  // process by process: thread one, then thread two
+    std::vector<TargetProcess*> owner;
+    for (int p = 0; p < kProcesses; ++p) {
+        ASSERT_TRUE(targets[p].Start(L"Soak load " + std::to_wstring(p)));
+        ASSERT_NE(targets[p].Ask(TARGET_THREAD_WINDOW), 0);
+        std::vector<HWND> mine = {targets[p].Main(), (HWND)targets[p].Ask(TARGET_THREAD_WINDOW)};
+        for (int i = 1; i < kPerThread; ++i) {
+            mine.push_back((HWND)targets[p].Ask(TARGET_NEW_WINDOW));
+            mine.push_back((HWND)targets[p].Ask(TARGET_THREAD_NEW_WINDOW));
+        }
+        for (HWND w : mine) {
+            ASSERT_NE(w, nullptr);
+            windows.push_back(w);
+            owner.push_back(&targets[p]);
+        }
+    }
+    // Interleaved: one window of each process in turn, alternating threads.
+    std::vector<size_t> order;
+    const size_t perProcess = windows.size() / kProcesses;
+    for (size_t i = 0; i < perProcess; ++i)
+        for (int p = 0; p < kProcesses; ++p)
+            order.push_back(p * perProcess + i);
+
+    for (int round = 0; round < 3; ++round) {
+        for (size_t k : order)
+            hookWindow_(windows[k], 0, 0, 1);
+        for (size_t k : order)
+            ASSERT_TRUE(Ours(windows[k])) << "round " << round << ", window " << k;
+        // Released in the reverse order of a different interleaving.
+        for (size_t n = 0; n < order.size(); ++n) {
+            size_t k = order[(n * 7) % order.size()];
+            unhookWindow_(windows[k]);
+            ASSERT_FALSE(Ours(windows[k])) << "round " << round << ", release " << n;
+        }
+        for (size_t k = 0; k < windows.size(); ++k) {
+            EXPECT_TRUE(owner[k]->OwnProc(windows[k])) << "round " << round << ", window " << k;
+            SendMessageW(windows[k], WM_CANCELMODE, 0, 0);
+            EnableWindow(windows[k], FALSE);
+            EnableWindow(windows[k], TRUE);
+        }
+        for (size_t k = 0; k < windows.size(); ++k)
+            ASSERT_FALSE(Ours(windows[k])) << "round " << round << ": a hook stayed, window " << k;
+    }
+    for (TargetProcess& t : targets)
+        EXPECT_TRUE(t.Alive());
 }
 
 TEST_F(Soak, BadInputSweptInAProcessOfItsOwn)

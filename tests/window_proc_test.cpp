@@ -5,6 +5,8 @@
 #include "subclass/reaction.h"
 #include "subclass/window_proc.h"
 
+#include <climits>
+
 namespace {
 
 struct Routed {
@@ -131,6 +133,26 @@ TEST_F(Decorated, DestroyedOrUnrecordedWindowsReachNoProcedure)
     DestroyWindow(plain);
 }
 
+// Once a decorated window has handled messages and been destroyed, a call of
+// the procedure with its handle still reaches nothing: the window left the
+// index of live windows with its last message.
+TEST_F(Decorated, ADecoratedWindowOnceDestroyedReachesNoProcedure)
+{
+    for (bool minimized : {false, true}) {
+        HWND window = CreateRecordingWindow(L"Short lived");
+        Subclass(nullptr, window);
+        if (minimized)
+            ShowWindow(window, SW_MINIMIZE);
+        EXPECT_EQ(SendMessageW(window, WM_USER + 7, 0, 0), 0x77);
+        EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_QUERY, 0), 1);
+        DestroyWindow(window);
+        ClearMessageLog();
+        EXPECT_EQ(WindowProc(window, WM_USER + 7, 0, 0), 0) << minimized;
+        EXPECT_EQ(WindowProc(window, WM_NULL, CAPTION_QUERY, 0), 0) << minimized;
+        EXPECT_TRUE(MessageLog().empty()) << minimized;
+    }
+}
+
 TEST_F(Decorated, CaptionControlCodes)
 {
     struct Code {
@@ -167,8 +189,15 @@ TEST_F(Decorated, ShareStateZeroReleasesAtTheNextMessage)
     record_->hook = hook;
     record_->state = 0;
     TalmorSetGlobalScreenShareState(0);
+    ClearMessageLog();
     EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(CountLogged(window_, WM_USER + 7), 0u);
+    // The frame is repainted without the button: once by the release, once by
+    // the removal of the hook; both reach the window's own procedure.
+    EXPECT_EQ(CountLogged(window_, WM_NCPAINT), 2u);
+    for (const LoggedMessage& m : MessageLog())
+        if (m.message == WM_NCPAINT)
+            EXPECT_EQ(m.wParam, 1u);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW());
     EXPECT_EQ(record_->state, 1);
     EXPECT_FALSE(UnhookWindowsHookEx(hook));  // already removed
@@ -308,6 +337,122 @@ TEST_F(Decorated, AHostThatDoesNotAnswerIsGivenUpWithinTheBound)
     SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
     EXPECT_LT(GetTickCount() - start, 2000u);
     EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0x77);  // still responsive
+}
+
+// Which messages WindowProc routes, over every message number: exactly the
+// table's, each to its handler; every other one passes through without a read
+// of the window's state.
+TEST(Routing, HandlerOfEveryMessage)
+{
+    const struct {
+        UINT message;
+        WindowHandler handler;
+    } table[] = {
+        {WM_DESTROY, HANDLER_CLOSE_AND_DESTROY}, {WM_ACTIVATE, HANDLER_NAIVE},
+        {WM_SETTEXT, HANDLER_SET_TEXT},          {WM_CLOSE, HANDLER_CLOSE_AND_DESTROY},
+        {WM_QUIT, HANDLER_CLOSE_AND_DESTROY},    {WM_ACTIVATEAPP, HANDLER_NAIVE},
+        {WM_MOUSEACTIVATE, HANDLER_MOUSE_ACTIVATE}, {WM_WINDOWPOSCHANGING, HANDLER_NAIVE},
+        {WM_WINDOWPOSCHANGED, HANDLER_NAIVE},    {WM_STYLECHANGED, HANDLER_NAIVE},
+        {WM_DISPLAYCHANGE, HANDLER_NAIVE},       {WM_NCDESTROY, HANDLER_CLOSE_AND_DESTROY},
+        {WM_NCPAINT, HANDLER_NC_PAINT},          {WM_NCACTIVATE, HANDLER_NAIVE},
+        {WM_SYNCPAINT, HANDLER_NAIVE},           {WM_NCLBUTTONDOWN, HANDLER_BUTTON},
+        {WM_NCLBUTTONDBLCLK, HANDLER_BUTTON},    {0x00AE, HANDLER_NAIVE},
+        {WM_SYSCOMMAND, HANDLER_NAIVE},          {WM_CAPTURECHANGED, HANDLER_NAIVE},
+        {0x0D00, HANDLER_NAIVE},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(HandlerFor(row.message), row.handler) << std::hex << row.message;
+    int routed = 0;
+    for (UINT message = 0; message <= 0xFFFF; ++message)
+        routed += HandlerFor(message) != HANDLER_NONE;
+    EXPECT_EQ(routed, (int)(sizeof(table) / sizeof(table[0])));
+    for (UINT message : {(UINT)WM_NULL, (UINT)WM_NCHITTEST, (UINT)WM_SETCURSOR,
+                         (UINT)WM_NCMOUSEMOVE, (UINT)WM_MOUSEMOVE, (UINT)WM_PAINT,
+                         (UINT)(WM_USER + 7), 0x10000u, 0xFFFFFFFFu})
+        EXPECT_EQ(HandlerFor(message), HANDLER_NONE) << std::hex << message;
+}
+
+// Every share state but 0 keeps the windows decorated; 0 releases them.
+TEST_F(Decorated, OnlyShareStateZeroReleases)
+{
+    HWND child = CreateRecordingChild(window_, {300, 0, 580, 30});
+    Subclass(window_, child);
+    const int states[] = {1, 2, 3, -1, 4096, INT_MAX, INT_MIN};
+    for (int state : states) {
+        TalmorSetGlobalScreenShareState(state);
+        for (HWND w : {window_, child}) {
+            ClearMessageLog();
+            EXPECT_EQ(SendMessageW(w, WM_USER + 7, 0, 0), 0x77) << state;
+            EXPECT_EQ(CountLogged(w, WM_USER + 7), 1u) << state;
+            EXPECT_EQ(SendMessageW(w, WM_NULL, CAPTION_QUERY, 0), 1) << state;
+        }
+    }
+    TalmorSetGlobalScreenShareState(0);
+    for (HWND w : {window_, child}) {
+        EXPECT_EQ(SendMessageW(w, WM_USER + 7, 0, 0), 0);
+        EXPECT_EQ(SendMessageW(w, WM_NULL, CAPTION_QUERY, 0), 0);
+    }
+    TalmorSetGlobalScreenShareState(1);
+}
+
+// With redraw the client area is invalidated and nothing is painted now;
+// without it the frame is repainted at once.
+TEST_F(Decorated, UnSubclassInvalidatesOrRepaintsTheFrameAtOnce)
+{
+    for (bool redraw : {true, false}) {
+        Subclass(nullptr, window_);
+        ASSERT_EQ(SendMessageW(window_, WM_NULL, CAPTION_QUERY, 0), 1);
+        PumpMessages(50);
+        ValidateRect(window_, nullptr);
+        ClearMessageLog();
+        UnSubclass(window_, redraw);
+        EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC), RecordingProcW()) << redraw;
+        EXPECT_EQ(CountLogged(window_, WM_NCPAINT), redraw ? 0u : 1u) << redraw;
+        EXPECT_EQ(GetUpdateRect(window_, nullptr, FALSE) != 0, redraw) << redraw;
+        EXPECT_EQ(record_->state, 1);
+    }
+}
+
+// A destroyed window keeps its record until a purge. A message that still
+// arrives for it is answered 0 at the entry check: no query answered, no
+// procedure called, the record's state and hook untouched.
+TEST_F(Decorated, DestroyedWindowsWithARecordAreStoppedAtTheEntry)
+{
+    HWND top = CreateRecordingWindow(L"Destroyed while decorated");
+    HWND child = CreateRecordingChild(top, {0, 0, 100, 20});
+    Subclass(nullptr, top);
+    Subclass(top, child);
+    struct Case {
+        const char* name;
+        WNDPROC proc;
+        HWND window;
+        subclassData* record;
+        HHOOK hook;
+    } cases[] = {{"top-level", WindowProc, top, FindSubclassData(top), nullptr},
+                 {"child", ChildWindowProc, child, FindSubclassData(child), nullptr}};
+    for (Case& c : cases) {
+        ASSERT_NE(c.record, nullptr) << c.name;
+        c.hook = SetWindowsHookExW(WH_CALLWNDPROCRET, PassHook, nullptr, GetCurrentThreadId());
+        c.record->hook = c.hook;
+        c.record->state = 0;
+    }
+    DestroyWindow(top);
+    for (const Case& c : cases)
+        ASSERT_EQ(FindSubclassData(c.window), c.record) << c.name;
+    for (int state : {1, 0}) {
+        TalmorSetGlobalScreenShareState(state);
+        for (const Case& c : cases) {
+            ClearMessageLog();
+            EXPECT_EQ(c.proc(c.window, WM_NULL, CAPTION_QUERY, 0), 0) << c.name << state;
+            EXPECT_EQ(c.proc(c.window, WM_USER + 7, 0, 0), 0) << c.name << state;
+            EXPECT_EQ(c.proc(c.window, WM_NULL, CAPTION_RESTORE, 0), 0) << c.name << state;
+            EXPECT_TRUE(MessageLog().empty()) << c.name << state;
+            EXPECT_EQ(c.record->state, 0) << c.name << state;
+        }
+    }
+    TalmorSetGlobalScreenShareState(1);
+    for (const Case& c : cases)
+        EXPECT_TRUE(UnhookWindowsHookEx(c.hook)) << c.name << ": its hook was removed";
 }
 
 // What a caption click means, for every zone, state and kind of click.

@@ -8,9 +8,13 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 export VORLINT_BUILD="${VORLINT_BUILD:-$root/build}"
 "$root/tools/build.sh" "$VORLINT_BUILD"
-ctest_args=(--output-on-failure --timeout 300 "$@")
+# Side by side: tests that need the desktop to themselves take a lock (see
+# tests/CMakeLists.txt). More jobs than that leaves free would only queue.
+jobs=$(nproc)
+[ "$jobs" -gt 6 ] && jobs=6
+ctest_args=(--output-on-failure --timeout 300 --parallel "$jobs" "$@")
 status=0
-echo "run-tests: the 32-bit library, in a 32-bit prefix"
+echo "run-tests: the 32-bit library, in a 32-bit prefix, $jobs at a time"
 "$root/tools/with-desktop.sh" ctest --test-dir "$VORLINT_BUILD" -LE prefix64 "${ctest_args[@]}" ||
     status=1
 echo "run-tests: the 64-bit library and both widths side by side, in a 64-bit prefix"

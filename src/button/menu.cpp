@@ -87,10 +87,10 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
         return 0;
     Trace("Opening up the hook menu");
     POINT anchor =
-        GetMenuAnchor(geometry, CurrentButtonLayout(), windowRect.left, windowRect.top);
+        GetMenuAnchor(geometry, ButtonLayoutFor(geometry), windowRect.left, windowRect.top);
     UINT_PTR command = (UINT_PTR)TrackPopupMenu(
-        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, anchor.x, anchor.y, 0, window,
-        nullptr);
+        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | MenuAlignment(geometry),
+        anchor.x, anchor.y, 0, window, nullptr);
     Trace("pop up menu choice: %d", (int)command);
     return command;
 }
@@ -103,7 +103,13 @@ void DrawMenu(HWND window, const CaptionGeometry& geometry)
     UINT_PTR command = 0;
     if (record) {
         command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, *record);
-        CarryOut(CommandReaction(command, record->state), *record, window);
+        // The window may have been released during the menu's loop (sharing
+        // switched off, the host's command): then the choice acts on nothing.
+        record = command ? FindSubclassData(window) : nullptr;
+        if (record && StillSubclassed(window))
+            CarryOut(CommandReaction(command, record->state), *record, window);
+        else
+            command = 0;
     }
     if (menu)
         DestroyMenu(menu);  // with its pop-up

@@ -6,6 +6,7 @@
 #include "core/trace.h"
 #include "button/paint.h"
 #include "ime/ime_hook.h"
+#include "subclass/caption_hook.h"
 #include "subclass/registry.h"
 
 BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
@@ -25,6 +26,7 @@ BOOL DetachStep()
 {
     Trace("Process Detach\n");
     RestoreImeAtUnload();
+    RemoveAllCaptionHooks();
     RestoreRecordedWindows();
     DeleteButtonBitmaps();
     ShutdownRegistry();

@@ -3,13 +3,15 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 
-void NotifyHost(int code, HWND window)
+bool NotifyHost(int code, HWND window)
 {
     HWND host = sharedSettings.mainWindow;
     if (host == nullptr) {
         Trace("MAINWINDOW IS NULL !!!!");
-        return;
+        return true;
     }
+    if (host == HWND_BROADCAST || host == (HWND)-1)
+        return false;  // never every window on the desktop
     COPYDATASTRUCT data = {};
     data.dwData = (ULONG_PTR)code;
     data.cbData = 0;
@@ -17,6 +19,6 @@ void NotifyHost(int code, HWND window)
     Trace("----Sending Copy data message : %d from %x", code, window);
     // Bounded, so a hung or dead host never freezes the window we live in.
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(host, WM_COPYDATA, (WPARAM)window, (LPARAM)&data,
-                        SMTO_ABORTIFHUNG, NOTIFY_TIMEOUT_MS, &ignored);
+    return SendMessageTimeoutW(host, WM_COPYDATA, (WPARAM)window, (LPARAM)&data,
+                               SMTO_ABORTIFHUNG, NOTIFY_TIMEOUT_MS, &ignored) != 0;
 }

@@ -5,4 +5,7 @@
 // A host that does not answer within this bound is given up; a hung one at once.
 enum { NOTIFY_TIMEOUT_MS = 3000 };
 
-void NotifyHost(int code, HWND window);
+// False when a host window is set but did not take the notification in time
+// (busy, hung or gone): the host never heard of it. True when it was handled,
+// and when no host window is set at all.
+bool NotifyHost(int code, HWND window);

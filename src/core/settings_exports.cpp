@@ -4,6 +4,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
+#include "subclass/hook_commands.h"
 #include "subclass/registry.h"
 
 extern "C" int __cdecl TalmorGetButtonStateInfo(void)
@@ -24,12 +25,20 @@ extern "C" void __cdecl TalmorSetHookHandleAndThread(HWND window, HHOOK hook, DW
 
 extern "C" LRESULT __cdecl TalmorUnHook(HWND window)
 {
+    if (RefusedTarget(window))
+        return 0;  // a broadcast repaint would reach every window
     return RemoveCaptionHook(window, FindSubclassData(window));
 }
 
 extern "C" void __cdecl TalmorSetMainWindow(HWND window)
 {
     Trace("Setting MainWindow to %x", window);
+    // Null switches notifications off; a handle that is not a window is
+    // refused, so that no click goes to every window on the desktop.
+    if (window == HWND_BROADCAST || window == (HWND)-1 || (window != nullptr && !IsWindow(window))) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return;
+    }
     sharedSettings.mainWindow = window;
 }
 

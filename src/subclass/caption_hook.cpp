@@ -1,5 +1,15 @@
 // The caption hook procedure: runs on the target window's thread after each
 // sent message has been handled, and decorates or releases windows.
+//
+// A thread keeps one caption hook, shared by the windows decorated there by
+// command and removed with the last of them. A host installs a hook for each
+// command, so a second live one is removed as soon as it shows, by handing the
+// same call on to us again; a handle that cannot be proven live (it may be
+// made up by any sender) is kept aside and removed with the thread's hook.
+// A call can arrive inside another one only while a send of ours waits for
+// another thread (the repaints of other windows at the end of a decoration),
+// after the outer call has made its change, so carrying it out at once keeps
+// the order in which the commands came.
 #include "subclass/caption_hook.h"
 
 #include "vorlinthook.h"
@@ -9,6 +19,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/registry.h"
+#include "subclass/window_proc.h"
 #include "subclass/subclass.h"
 
 void RecordCaptionHook(subclassData* record, HHOOK hook)
@@ -19,16 +30,100 @@ void RecordCaptionHook(subclassData* record, HHOOK hook)
         record->hook = hook;
 }
 
-LRESULT RemoveCaptionHook(HWND window, const subclassData* record)
+static bool Usable(HHOOK hook)
+{
+    return hook != nullptr && hook != (HHOOK)-1;
+}
+
+static ThreadHook* FindThreadHook(DWORD thread)
+{
+    for (ThreadHook& t : processState.hook.threads)
+        if (thread != 0 && t.thread == (LONG)thread)
+            return &t;
+    return nullptr;
+}
+
+// Null when every slot is taken: calls are then carried out as they come.
+static ThreadHook* ClaimThreadHook()
+{
+    const LONG me = (LONG)GetCurrentThreadId();
+    if (ThreadHook* t = FindThreadHook((DWORD)me))
+        return t;
+    for (ThreadHook& t : processState.hook.threads)
+        if (InterlockedCompareExchange(&t.thread, me, 0) == 0)
+            return &t;
+    return nullptr;
+}
+
+static void RemoveThreadHooks(ThreadHook& t)
+{
+    if (Usable(t.hook)) {
+        UnhookWindowsHookEx(t.hook);
+        Trace("Unhooking successful");
+    }
+    t.hook = nullptr;
+    for (int i = 0; i < t.strayCount; ++i)
+        UnhookWindowsHookEx(t.strays[i]);
+    t.strayCount = 0;
+}
+
+static void KeepStray(ThreadHook& t, HHOOK hook)
+{
+    for (int i = 0; i < t.strayCount; ++i)
+        if (t.strays[i] == hook)
+            return;
+    if (t.strayCount < MAX_STRAY_HOOKS)
+        t.strays[t.strayCount++] = hook;
+}
+
+LRESULT RemoveCaptionHook(HWND window, subclassData* record)
 {
     if (record) {
         Trace("Unhooking %x", window);
-        if (record->hook != nullptr && record->hook != (HHOOK)-1) {
-            UnhookWindowsHookEx(record->hook);
+        HHOOK held = record->hook;
+        record->hook = nullptr;
+        DWORD thread = GetWindowThreadProcessId(window, nullptr);
+        if (ThreadHook* t = FindThreadHook(thread ? thread : GetCurrentThreadId())) {
+            if (!AnyRecordHoldsHookOn(t->thread))
+                RemoveThreadHooks(*t);
+        } else if (Usable(held)) {
+            UnhookWindowsHookEx(held);
             Trace("Unhooking successful");
         }
     }
     return NcPaintNow(window);
+}
+
+void RemoveAllCaptionHooks()
+{
+    for (ThreadHook& t : processState.hook.threads)
+        if (t.thread != 0)
+            RemoveThreadHooks(t);
+}
+
+// The hook handle a decorate command brought. The thread keeps the first live
+// one; any other is removed at once when it is proven live (echoed), or kept
+// aside. A window that did not get the button holds nothing, and the thread's
+// hook goes when no window holds it.
+static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echoed)
+{
+    const bool decorated = record != nullptr && StillSubclassed(record->window);
+    if (t == nullptr) {  // no slot for the thread: one hook per window, as it came
+        RecordCaptionHook(decorated ? record : nullptr, hook);
+        return;
+    }
+    if (Usable(hook) && hook != t->hook) {
+        if (t->hook == nullptr && decorated)
+            t->hook = hook;
+        else if (echoed || t->hook == nullptr)
+            UnhookWindowsHookEx(hook);  // a second hook of ours, or the refused window's own
+        else
+            KeepStray(*t, hook);
+    }
+    if (decorated && Usable(t->hook))
+        RecordCaptionHook(record, t->hook);
+    else if (!AnyRecordHoldsHookOn(t->thread))
+        RemoveThreadHooks(*t);
 }
 
 static bool IsDecorateCommand(WPARAM wParam)
@@ -36,7 +131,7 @@ static bool IsDecorateCommand(WPARAM wParam)
     return wParam == CAPTION_ON || wParam == CAPTION_ON_FOLLOW;
 }
 
-static bool Triggers(const CWPRETSTRUCT& call)
+static bool Triggers(const HookCall& call)
 {
     const UINT message = call.message;
     if ((message == WM_CREATE || message == WM_INITDIALOG) && processState.hook.followActivation)
@@ -48,24 +143,33 @@ static bool Triggers(const CWPRETSTRUCT& call)
     return message == sharedSettings.hookMessage && IsDecorateCommand(call.wParam);
 }
 
-static void Decorate(const CWPRETSTRUCT& call)
+static bool IsRelease(const HookCall& call)
 {
-    HWND window = call.hwnd;
+    return call.message == sharedSettings.hookMessage && call.wParam == CAPTION_OFF;
+}
+
+static void Decorate(ThreadHook* t, const HookCall& call)
+{
+    HWND window = call.window;
     Trace("Enter WM_CREATE and WM_ACTIVATE for: %x", window);
     HWND previous = sharedSettings.lastHookedWindow;
+    const bool command = call.message == sharedSettings.hookMessage;
     if (window == nullptr || !IsWindow(window)) {
         Trace("%x NOT A WINDOW *******", window);
+        if (command)
+            AdoptHook(t, nullptr, (HHOOK)call.lParam, call.echoed);
         return;
     }
-    if (IsDecorateCommand(call.wParam)) {
+    // A window refused at the top level gets nothing, not even its caption's children.
+    if (IsDecorateCommand(call.wParam) && AcceptsButton(window)) {
         CaptionGeometry geometry;
         if (ComputeCaptionGeometry(window, &geometry))
-            SubclassChildrenAtPoint(window, ChildSearchPoint(geometry, CurrentButtonLayout()),
+            SubclassChildrenAtPoint(window, ChildSearchPoint(geometry, ButtonLayoutFor(geometry)),
                                     window, WALK_SUBCLASS);
     }
     subclassData* record = Subclass(nullptr, window);
-    if (call.message == sharedSettings.hookMessage)
-        RecordCaptionHook(record, (HHOOK)call.lParam);
+    if (command)
+        AdoptHook(t, record, (HHOOK)call.lParam, call.echoed);
     if (call.wParam == CAPTION_ON_FOLLOW)
         processState.hook.followActivation = true;
     HWND current = sharedSettings.lastHookedWindow;
@@ -86,34 +190,102 @@ static void Release(HWND window)
     } else {
         CaptionGeometry geometry;
         if (ComputeCaptionGeometry(window, &geometry)) {
-            POINT point = ChildSearchPoint(geometry, CurrentButtonLayout());
+            POINT point = ChildSearchPoint(geometry, ButtonLayoutFor(geometry));
             Trace("Looking for child windows at point %d,%d", point.x, point.y);
             SubclassChildrenAtPoint(window, point, window, WALK_RELEASE);
         }
     }
+    // Children that moved away from the corner since, or a resize moved the corner.
+    UnSubclassChildrenOf(window);
     UnSubclass(window, false);
-    RemoveCaptionHook(window, FindSubclassData(window));
+    subclassData* record = FindSubclassData(window);
+    if (record == nullptr) {  // never decorated here: the thread may still hold a hook for nobody
+        ThreadHook* t = FindThreadHook(GetCurrentThreadId());
+        if (t && !AnyRecordHoldsHookOn(t->thread))
+            RemoveThreadHooks(*t);
+    }
+    RemoveCaptionHook(window, record);
+}
+
+static void CarryOutCall(ThreadHook* t, const HookCall& call)
+{
+    if (Triggers(call))
+        Decorate(t, call);
+    if (IsRelease(call))
+        Release(call.window);
+}
+
+static LRESULT PassDown(int code, WPARAM wParam, LPARAM lParam)
+{
+    HHOOK next = processState.hook.nextHook;
+    if (next != nullptr)
+        return CallNextHookEx(next, code, wParam, lParam);
+    Trace("NULL HOOK");
+    return 0;
+}
+
+// Hands the call down the chain; a second hook of ours on the thread shows by
+// bringing the same call back, which then goes on down without being acted on.
+static LRESULT PassDownWatched(ThreadHook& t, HookCall& call, int code, WPARAM wParam,
+                               LPARAM lParam)
+{
+    const bool wasPassing = t.passingOn;
+    const HookCall wasCall = t.passing;
+    const bool wasEchoed = t.echoed;
+    t.passingOn = true;
+    t.passing = call;
+    t.echoed = false;
+    LRESULT result = PassDown(code, wParam, lParam);
+    call.echoed = t.echoed;
+    t.passingOn = wasPassing;
+    t.passing = wasCall;
+    t.echoed = wasEchoed;
+    return result;
+}
+
+static bool SameCall(const HookCall& a, const CWPRETSTRUCT& b)
+{
+    return a.window == b.hwnd && a.message == b.message && a.wParam == b.wParam &&
+           a.lParam == b.lParam;
 }
 
 extern "C" LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     if (processState.hook.nextHook != nullptr && code < 0)
         return CallNextHookEx(processState.hook.nextHook, code, wParam, lParam);
-    if (code == 0 && lParam != 0) {
-        const CWPRETSTRUCT& call = *(const CWPRETSTRUCT*)lParam;
-        const UINT message = call.message;
-        if (message == WM_CREATE || message == WM_ACTIVATE || message == WM_KILLFOCUS ||
-            message == WM_CANCELMODE || message == sharedSettings.hookMessage)
-            Trace("Receiving message for %x : %x lParam: %x, wParam: %x TALMOR_CAPTION: %x",
-                  call.hwnd, message, call.lParam, call.wParam, sharedSettings.hookMessage);
-        if (Triggers(call))
-            Decorate(call);
-        if (message == sharedSettings.hookMessage && call.wParam == CAPTION_OFF)
-            Release(call.hwnd);
+    if (code != 0 || lParam == 0)
+        return PassDown(code, wParam, lParam);
+    const CWPRETSTRUCT& message = *(const CWPRETSTRUCT*)lParam;
+    if (message.message == WM_CREATE || message.message == WM_ACTIVATE ||
+        message.message == WM_KILLFOCUS || message.message == WM_CANCELMODE ||
+        message.message == sharedSettings.hookMessage)
+        Trace("Receiving message for %x : %x lParam: %x, wParam: %x TALMOR_CAPTION: %x",
+              message.hwnd, message.message, message.lParam, message.wParam,
+              sharedSettings.hookMessage);
+    HookCall call = {message.hwnd, message.message, message.wParam, message.lParam, false};
+    if (!Triggers(call) && !IsRelease(call))
+        return PassDown(code, wParam, lParam);
+    ThreadHook* t = ClaimThreadHook();
+    if (t == nullptr) {
+        CarryOutCall(nullptr, call);
+        return PassDown(code, wParam, lParam);
     }
-    HHOOK next = processState.hook.nextHook;
-    if (next != nullptr)
-        return CallNextHookEx(next, code, wParam, lParam);
-    Trace("NULL HOOK");
-    return 0;
+    if (t->passingOn && SameCall(t->passing, message)) {
+        t->echoed = true;
+        return PassDown(code, wParam, lParam);
+    }
+    LRESULT result;
+    ++t->calls;
+    if (processState.hook.nextHook == nullptr) {
+        // Nothing to hand down yet: the call itself may set the next hook.
+        CarryOutCall(t, call);
+        result = PassDownWatched(*t, call, code, wParam, lParam);
+    } else {
+        result = PassDownWatched(*t, call, code, wParam, lParam);
+        CarryOutCall(t, call);
+    }
+    --t->calls;
+    if (t->calls == 0 && !t->passingOn && t->hook == nullptr && t->strayCount == 0)
+        t->thread = 0;  // nothing kept for the thread: the slot is free again
+    return result;
 }

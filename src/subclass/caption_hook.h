@@ -1,11 +1,15 @@
 // The caption hook handle as this process keeps it: the next hook of the
-// chain, and the hook recorded in a decorated window's record.
+// chain, the one hook each hooked thread keeps, and the hook recorded in the
+// record of each window decorated by command.
 #pragma once
 #include <windows.h>
 #include "subclass/subclass_data.h"
 
 // nextHook becomes the hook; so does the record's hook when there is a record.
 void RecordCaptionHook(subclassData* record, HHOOK hook);
-// Removes the hook in the window's record (if any, and neither null nor -1),
-// then repaints the window's frame; returns the repaint's result.
-LRESULT RemoveCaptionHook(HWND window, const subclassData* record);
+// The window gives up its hold on its thread's hook; the hook is removed when
+// no other window of the thread holds it. Then repaints the window's frame and
+// returns the repaint's result.
+LRESULT RemoveCaptionHook(HWND window, subclassData* record);
+// Detach step: every thread's caption hook goes.
+void RemoveAllCaptionHooks();

@@ -7,15 +7,38 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 
-// A target that answers in time has handled the message when this returns;
-// one that does not answer yields 0.
-static LRESULT SendToTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+bool RefusedTarget(HWND window)
 {
-    DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
-                             HOST_SEND_TIMEOUT_MS, &answer))
-        return 0;
-    return (LRESULT)answer;
+    return window == nullptr || window == HWND_BROADCAST || window == (HWND)-1 ||
+           window == GetDesktopWindow() || !IsWindow(window);
+}
+
+// One message of a command. Handled in time, it yields the target's answer.
+// A target busy past the bound does not lose it: the send that timed out is
+// dropped, so the message goes again without waiting, to be handled (by the
+// caption hook too) when the target takes messages again; late is set, and
+// every later message of the command goes the same way, behind it.
+static LRESULT SendToTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* late)
+{
+    if (!*late) {
+        DWORD_PTR answer = 0;
+        if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
+                                HOST_SEND_TIMEOUT_MS, &answer))
+            return (LRESULT)answer;
+        if (!IsWindow(window))
+            return 0;  // gone: nothing to deliver later
+        *late = true;
+    }
+    SendNotifyMessageW(window, message, wParam, lParam);
+    return 0;
+}
+
+// The host learns how the command went from the last error: 0 when the target
+// handled it in time, ERROR_TIMEOUT when it takes effect later.
+static LRESULT Finish(LRESULT answer, bool late)
+{
+    SetLastError(late ? ERROR_TIMEOUT : ERROR_SUCCESS);
+    return answer;
 }
 
 extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivation,
@@ -25,21 +48,39 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
     sharedSettings.windowToggleDisabled = windowToggleDisabled;
     sharedSettings.pauseItemEnabled = pauseItemEnabled ? 1 : 0;
     Trace("TALMOR SETHOOKWINDOW: Setting HookWindow to %x", window);
+    if (RefusedTarget(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     // No thread for a window that does not exist; thread 0 would make the hook
     // global, mapping the library into every process with none to remove it.
     const DWORD thread = GetWindowThreadProcessId(window, nullptr);
     HHOOK hook = thread ? SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc,
                                             processState.module.moduleInstance, thread)
                         : nullptr;
-    return SendToTarget(window, sharedSettings.hookMessage,
-                        followActivation ? CAPTION_ON_FOLLOW : CAPTION_ON, (LPARAM)hook);
+    bool late = false;
+    LRESULT answer = SendToTarget(window, sharedSettings.hookMessage,
+                                  followActivation ? CAPTION_ON_FOLLOW : CAPTION_ON,
+                                  (LPARAM)hook, &late);
+    if (!late && hook && !IsWindow(window)) {
+        UnhookWindowsHookEx(hook);  // the window went before it could take the hook
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return Finish(answer, late);
 }
 
 extern "C" LRESULT __cdecl TalmorUnHookWindow(HWND window)
 {
+    if (RefusedTarget(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
     Trace("TALMORUNHOOKWINDOW:****");
-    SendToTarget(window, WM_CANCELMODE, 0, 0);
-    SendToTarget(window, WM_KILLFOCUS, 0, 0);
+    bool late = false;
+    SendToTarget(window, WM_CANCELMODE, 0, 0, &late);
+    SendToTarget(window, WM_KILLFOCUS, 0, 0, &late);
     Trace("TALMORUNHOOKWINDOW: Sending CAPTION_OFF message for %x", window);
-    return SendToTarget(window, sharedSettings.hookMessage, CAPTION_OFF, 0);
+    LRESULT answer = SendToTarget(window, sharedSettings.hookMessage, CAPTION_OFF, 0, &late);
+    return Finish(answer, late);
 }

@@ -4,3 +4,7 @@
 // Bound on each send from the host to a target window; a hung target is
 // given up at once.
 enum { HOST_SEND_TIMEOUT_MS = 5000 };
+
+// Handles that no command goes to: none, the broadcast handles, the desktop
+// window (its thread is the shell's) and anything that is not a window.
+bool RefusedTarget(HWND window);

@@ -45,7 +45,12 @@ ClickOutcome ChildClick(HitZone zone, LONG state)
 
 void CarryOut(const Reaction& reaction, subclassData& record, HWND decorated)
 {
+    const LONG before = record.state;
     record.state = reaction.state;
-    if (reaction.notify != 0)
-        NotifyHost(reaction.notify, reaction.withWindow ? decorated : nullptr);
+    if (reaction.notify == 0)
+        return;
+    const bool heard = NotifyHost(reaction.notify, reaction.withWindow ? decorated : nullptr);
+    // Unless something else changed the state meanwhile (a release sets 1).
+    if (!heard && record.state == reaction.state)
+        record.state = before;
 }

@@ -35,5 +35,7 @@ ClickOutcome CaptionClick(HitZone zone, LONG state, bool doubleClick);
 ClickOutcome ChildClick(HitZone zone, LONG state);
 
 // The record's state first, then the notification; decorated is the window
-// that a notification with a window names.
+// that a notification with a window names. A notification that the host did
+// not take in time takes its state change back, so the button never shows a
+// state the host has not heard of.
 void CarryOut(const Reaction& reaction, subclassData& record, HWND decorated);

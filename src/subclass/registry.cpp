@@ -16,6 +16,31 @@ struct InsertionPoint {
     subclassData* stopped;  // null at the end
 };
 
+// Fibonacci hashing: handles differ in the low word (a table slot) and in the
+// high word (the slot's generation).
+LiveWindow& LiveSlot(HWND window)
+{
+    const UINT32 key = (UINT32)(UINT_PTR)window;
+    return registry.liveIndex[(key * 2654435761u) >> (32 - LIVE_INDEX_BITS)];
+}
+
+// Under registryLock, whenever a record leaves the active list or its window
+// leaves our procedure.
+void ForgetLiveRecord(const subclassData* record)
+{
+    LiveWindow& slot = LiveSlot(record->window);
+    if (slot.record == record)
+        slot = LiveWindow{nullptr, nullptr};
+}
+
+// Under registryLock. A hit is the record the walk would find: a slot only
+// ever holds a record of the active list keyed by the slot's window.
+subclassData* IndexedRecord(HWND window)
+{
+    const LiveWindow& slot = LiveSlot(window);
+    return window != nullptr && slot.window == window ? slot.record : nullptr;
+}
+
 // The list is sorted descending, so the walk stops at the first handle that
 // is not greater than the wanted one.
 InsertionPoint Walk(HWND window)
@@ -42,6 +67,7 @@ bool PurgeDeadRecords()
                 kept->next = following;
             else
                 registry.activeList = following;
+            ForgetLiveRecord(record);
             record->next = registry.freeList;
             registry.freeList = record;
             removed = true;
@@ -67,15 +93,20 @@ void GrowRecordPool()
     }
 }
 
-// Asks a window of this thread CAPTION_QUERY. A window of another thread is not
-// sent anything: that thread would need the loader lock, which the detach step
-// holds, to call our hook after its procedure, so the query could only time out
-// and leave the window with a procedure that is about to be unmapped.
+// Asks the window CAPTION_QUERY: its procedure may be another party's that
+// passes on to ours. A window of another thread gets a short bound (the detach
+// step holds the loader lock, and the caption hooks are already gone so its
+// thread does not need it); one that does not answer in time is judged by its
+// current procedure.
 bool StillOurs(const subclassData& record, bool sameThread)
 {
-    if (!sameThread)
-        return RunsOurProcedure(record);
-    return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    if (sameThread)
+        return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    DWORD_PTR answer = 0;
+    if (SendMessageTimeoutW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0,
+                            SMTO_ABORTIFHUNG, DETACH_QUERY_TIMEOUT_MS, &answer))
+        return answer != 0;
+    return RunsOurProcedure(record);
 }
 
 }  // namespace
@@ -126,12 +157,41 @@ void ShutdownRegistry()
     registry.registryLockReady = false;
 }
 
+// Under registryLock.
+static subclassData* LookUp(HWND window)
+{
+    if (subclassData* indexed = IndexedRecord(window))
+        return indexed;
+    InsertionPoint point = Walk(window);
+    return point.stopped && point.stopped->window == window ? point.stopped : nullptr;
+}
+
 subclassData* FindSubclassData(HWND window)
 {
     EnterCriticalSection(&registry.registryLock);
-    InsertionPoint point = Walk(window);
-    subclassData* found =
-        point.stopped && point.stopped->window == window ? point.stopped : nullptr;
+    subclassData* found = LookUp(window);
+    LeaveCriticalSection(&registry.registryLock);
+    return found;
+}
+
+// IsWindow and the procedure read send nothing, so they may run under the lock.
+subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists)
+{
+    EnterCriticalSection(&registry.registryLock);
+    subclassData* found = IndexedRecord(window);
+    if (found) {
+        *exists = true;
+        if (lastMessage)
+            ForgetLiveRecord(found);
+    } else {
+        *exists = IsWindow(window) != FALSE;
+        if (*exists)
+            found = LookUp(window);
+        // Only a window whose current procedure is ours: its WM_NCDESTROY is
+        // sure to pass through us.
+        if (found && !lastMessage && RunsOurProcedure(*found))
+            LiveSlot(window) = LiveWindow{window, found};
+    }
     LeaveCriticalSection(&registry.registryLock);
     return found;
 }
@@ -179,6 +239,8 @@ void FreeRecordPool()
     registry.poolBlocks = nullptr;
     registry.activeList = nullptr;
     registry.freeList = nullptr;
+    for (LiveWindow& slot : registry.liveIndex)
+        slot = LiveWindow{nullptr, nullptr};
 }
 
 void UnSubclass(HWND window, bool redraw)
@@ -194,8 +256,16 @@ void UnSubclass(HWND window, bool redraw)
     ReleaseRecord(*record, redraw);
 }
 
+bool StillSubclassed(HWND window)
+{
+    return SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+}
+
 void RestoreOriginalProc(const subclassData& record)
 {
+    EnterCriticalSection(&registry.registryLock);
+    ForgetLiveRecord(&record);
+    LeaveCriticalSection(&registry.registryLock);
     record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
 }
 
@@ -213,4 +283,37 @@ BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM)
 {
     UnSubclass(child, true);
     return TRUE;
+}
+
+void UnSubclassChildrenOf(HWND parent)
+{
+    enum { BATCH = 64, MAX_PASSES = 8 };
+    // Collected under the lock and released outside it: releasing sends
+    // messages. A full batch means there may be more still ours.
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        HWND children[BATCH];
+        int count = 0;
+        EnterCriticalSection(&registry.registryLock);
+        for (subclassData* record = registry.activeList; record && count < BATCH;
+             record = record->next)
+            if (record->parent == parent && record->setProc != nullptr &&
+                IsChild(parent, record->window) && RunsOurProcedure(*record))
+                children[count++] = record->window;
+        LeaveCriticalSection(&registry.registryLock);
+        for (int i = 0; i < count; ++i)
+            UnSubclass(children[i], true);
+        if (count < BATCH)
+            return;
+    }
+}
+
+bool AnyRecordHoldsHookOn(DWORD thread)
+{
+    bool held = false;
+    EnterCriticalSection(&registry.registryLock);
+    for (subclassData* record = registry.activeList; record && !held; record = record->next)
+        held = record->hook != nullptr && record->parent == nullptr && IsWindow(record->window) &&
+               GetWindowThreadProcessId(record->window, nullptr) == thread;
+    LeaveCriticalSection(&registry.registryLock);
+    return held;
 }

@@ -8,6 +8,10 @@
 
 // Lifetime. StartRegistry fails, starting nothing, without a heap; the other
 // two do nothing for a registry that was never started.
+// Bound on the detach step's question to a window of another thread; one that
+// does not answer in time is judged by its procedure.
+enum { DETACH_QUERY_TIMEOUT_MS = 500 };
+
 bool StartRegistry(HANDLE heap);
 bool RegistryStarted();
 void RestoreRecordedWindows();  // every recorded window that still runs ours
@@ -17,10 +21,29 @@ void FreeRecordPool();          // the pool's half of the shutdown: empties the 
 subclassData* FindSubclassData(HWND window);
 subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
 
-// Puts the record's original procedure back with its set-procedure function.
+// The window procedures' lookup, at every message. Sets *exists to whether the
+// window exists (IsWindow) and returns its record, or null. A window that
+// runs our procedure and was seen alive before is found in the index of live
+// windows, without asking the system or walking the list: it stays alive
+// until its last message, WM_NCDESTROY, which passes through our procedure
+// (lastMessage true) and takes it out, or until its original procedure is put
+// back. Every such restore goes through RestoreOriginalProc.
+subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists);
+
+// Puts the record's original procedure back with its set-procedure function;
+// the window leaves the index of live windows.
 void RestoreOriginalProc(const subclassData& record);
 // UnSubclass's steps after the query: state 1, original procedure back, and the
 // window redrawn (redraw) or its frame repainted at once.
 void ReleaseRecord(subclassData& record, bool redraw);
 void UnSubclass(HWND window, bool redraw);
+// Whether the window still runs one of our procedures, by asking it
+// CAPTION_QUERY. From the window's own procedure too: a release made while a
+// notification or the menu waited shows here.
+bool StillSubclassed(HWND window);
 BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM);
+// Releases every child record whose parent is the window, wherever the child
+// lies now.
+void UnSubclassChildrenOf(HWND parent);
+// Whether a live window of the thread still holds a caption hook in its record.
+bool AnyRecordHoldsHookOn(DWORD thread);

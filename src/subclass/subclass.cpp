@@ -21,6 +21,12 @@ static bool Decoratable(HWND window, LONG style, wchar_t* title)
     return true;
 }
 
+bool AcceptsButton(HWND window)
+{
+    wchar_t title[2] = {};
+    return Decoratable(window, GetWindowLongW(window, GWL_STYLE), title);
+}
+
 subclassData* Subclass(HWND parent, HWND window)
 {
     LONG style = GetWindowLongW(window, GWL_STYLE);

@@ -10,4 +10,7 @@ enum ChildWalkMode { WALK_SUBCLASS, WALK_RELEASE };
 // or confirmed, or, for a window that fails the top-level tests, the one it
 // already had, untouched; null when it has none.
 subclassData* Subclass(HWND parent, HWND window);
+// Whether a top-level window passes the tests for a button (caption, not a
+// tool window, a title that does not begin with '#').
+bool AcceptsButton(HWND window);
 void SubclassChildrenAtPoint(HWND start, POINT point, HWND parent, ChildWalkMode mode);

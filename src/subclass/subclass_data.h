@@ -26,3 +26,14 @@ struct RecordPoolBlock {
 };
 static_assert(sizeof(RecordPoolBlock) == (1 + 8 * RECORDS_PER_BLOCK) * sizeof(void*),
               "one heap block of records: 4036 bytes with 32-bit pointers");
+
+// A slot of the registry's index of live windows: a window that one of our
+// procedures saw alive and running ours, and its record in the active list.
+struct LiveWindow {
+    HWND window;           // null: the slot is empty
+    subclassData* record;  // in the active list, with this window as its key
+};
+
+// Direct-mapped by a hash of the handle; a collision only sends a lookup the
+// long way round.
+enum { LIVE_INDEX_BITS = 6, LIVE_INDEX_SLOTS = 1 << LIVE_INDEX_BITS };

@@ -19,6 +19,7 @@
 
 #include "vorlinthook.h"
 #include "bridge_protocol.h"
+#include "library_exports.h"
 #include "shared_block.h"
 #include "sink_protocol.h"
 #include "target_protocol.h"
@@ -67,6 +68,22 @@ struct Notification {
 };
 static std::vector<Notification> received;
 static DWORD stallMs = 0;
+static UINT onNext = 0;  // SINK_RESTORE_ON_NEXT or SINK_RELEASE_ON_NEXT
+
+// What the sink does inside the next notification, as a host's handler may.
+static void ActOnNotifiedWindow(HWND window)
+{
+    const UINT action = onNext;
+    onNext = 0;
+    if (action == SINK_RESTORE_ON_NEXT) {
+        DWORD_PTR ignored;
+        SendMessageTimeoutW(window, WM_NULL, CAPTION_RESTORE, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
+    } else if (action == SINK_RELEASE_ON_NEXT) {
+        auto release = (TalmorUnHookWindowFn)(void*)GetProcAddress(LoadVorlint(),
+                                                                   "TalmorUnHookWindow");
+        release(window);
+    }
+}
 
 static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -74,6 +91,8 @@ static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_COPYDATA: {
         const COPYDATASTRUCT* data = (const COPYDATASTRUCT*)lParam;
         received.push_back({data->dwData, wParam, data->cbData | (data->lpData ? 0x10000u : 0u)});
+        if (onNext)
+            ActOnNotifiedWindow((HWND)wParam);
         if (stallMs) {
             DWORD ms = stallMs;
             stallMs = 0;
@@ -87,6 +106,9 @@ static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARA
     case SINK_PAYLOAD: return wParam < received.size() ? (LRESULT)received[wParam].payload : -1;
     case SINK_CLEAR: received.clear(); return 0;
     case SINK_STALL: stallMs = (DWORD)wParam; return 0;
+    case SINK_HANG: Sleep((DWORD)wParam); return 0;
+    case SINK_RESTORE_ON_NEXT:
+    case SINK_RELEASE_ON_NEXT: onNext = message; return 0;
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -111,22 +133,8 @@ static int RunSink(const wchar_t* title)
 // another process) is decorated at the end and must still be then.
 static int Sweep(HWND decorated)
 {
-    HMODULE module = LoadVorlint();
-#define EXPORT(type, name) type name = (type)(void*)GetProcAddress(module, #name)
-    EXPORT(TalmorGetButtonStateInfoFn, TalmorGetButtonStateInfo);
-    EXPORT(TalmorSetGlobalScreenShareStateFn, TalmorSetGlobalScreenShareState);
-    EXPORT(TalmorSetHookHandleFn, TalmorSetHookHandle);
-    EXPORT(TalmorSetHookHandleAndThreadFn, TalmorSetHookHandleAndThread);
-    EXPORT(TalmorSetHookWindowFn, TalmorSetHookWindow);
-    EXPORT(TalmorSetMainWindowFn, TalmorSetMainWindow);
-    EXPORT(TalmorUnHookFn, TalmorUnHook);
-    EXPORT(TalmorUnHookWindowFn, TalmorUnHookWindow);
-#undef EXPORT
-    TalmorHookProcFn captionHook =
-        (TalmorHookProcFn)(void*)GetProcAddress(module, VORLINT_CAPTION_HOOK_PROC_NAME);
-    TalmorHookProcFn imeHook =
-        (TalmorHookProcFn)(void*)GetProcAddress(module, VORLINT_IME_HOOK_PROC_NAME);
-    if (!captionHook || !imeHook || !TalmorUnHookWindow)
+    const LibraryExports e = LoadExports(LoadVorlint());
+    if (!e.Complete())
         return 5;
 
     HWND dead = CreateWindowExW(0, L"STATIC", L"dead", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
@@ -140,26 +148,26 @@ static int Sweep(HWND decorated)
     const UINT hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
     for (HWND w : windows) {
         for (LONG n : extremes) {
-            TalmorSetGlobalScreenShareState(n);  // never 0: that releases every window
-            TalmorSetHookHandle((HHOOK)(LONG_PTR)n);
-            TalmorSetHookHandleAndThread(w, (HHOOK)(LONG_PTR)n, (DWORD)n);
+            e.setGlobalScreenShareState(n);  // never 0: that releases every window
+            e.setHookHandle((HHOOK)(LONG_PTR)n);
+            e.setHookHandleAndThread(w, (HHOOK)(LONG_PTR)n, (DWORD)n);
         }
-        TalmorGetButtonStateInfo();
-        TalmorSetMainWindow(w);
-        TalmorUnHook(w);
+        e.getButtonStateInfo();
+        e.setMainWindow(w);
+        e.unHook(w);
         if (w != GetDesktopWindow()) {  // hooking the desktop's thread would decorate its windows
-            TalmorSetHookWindow(w, 0xFF, 0xFF, 0xFF);
-            TalmorUnHookWindow(w);
+            e.setHookWindow(w, 0xFF, 0xFF, 0xFF);
+            e.unHookWindow(w);
         }
         for (WPARAM command = 0x1100; command < 0x1130; ++command) {
             CWPRETSTRUCT call = {0, (LPARAM)w, command, hookMessage, w};
-            captionHook(0, 0, (LPARAM)&call);
-            captionHook(-1, command, (LPARAM)&call);
-            captionHook(7, command, 0);
+            e.captionHookProc(0, 0, (LPARAM)&call);
+            e.captionHookProc(-1, command, (LPARAM)&call);
+            e.captionHookProc(7, command, 0);
         }
-        captionHook(0, 0, 0);
+        e.captionHookProc(0, 0, 0);
     }
-    TalmorUnHook(decorated);  // no record in this process: only a repaint
+    e.unHook(decorated);  // no record in this process: only a repaint
     // Commands around the real ones and random caption control codes, to the decorated window.
     DWORD_PTR ignored;
     for (WPARAM command = 0x1100; command < 0x1130; ++command)
@@ -179,11 +187,11 @@ static int Sweep(HWND decorated)
                  {message, IME_REQUEST_MESSAGE, IME_OFF, 0}};
     for (MSG& m : odd)
         for (int code : {-2, 0, 3})
-            imeHook(code, PM_REMOVE, (LPARAM)&m);
-    imeHook(0, 0, 0);
-    imeHook(-1, 0, 0);
-    TalmorSetGlobalScreenShareState(1);
-    TalmorSetHookWindow(decorated, 0, 0, 1);
+            e.imeHookProc(code, PM_REMOVE, (LPARAM)&m);
+    e.imeHookProc(0, 0, 0);
+    e.imeHookProc(-1, 0, 0);
+    e.setGlobalScreenShareState(1);
+    e.setHookWindow(decorated, 0, 0, 1);
     DestroyWindow(message);
     return 0;
 }
@@ -213,16 +221,11 @@ int wmain(int argc, wchar_t** argv)
     if (mode == L"settings")
         return PrintSettings();
     if (mode == L"set-share" && argc == 3) {
-        HMODULE module = LoadVorlint();
-        auto set = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-            module, "TalmorSetGlobalScreenShareState");
-        set(_wtoi(argv[2]));
+        LoadExports(LoadVorlint()).setGlobalScreenShareState(_wtoi(argv[2]));
         return 0;
     }
     if (mode == L"set-main" && argc == 3) {
-        HMODULE module = LoadVorlint();
-        auto set = (TalmorSetMainWindowFn)(void*)GetProcAddress(module, "TalmorSetMainWindow");
-        set((HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0));
+        LoadExports(LoadVorlint()).setMainWindow((HWND)(UINT_PTR)wcstoul(argv[2], nullptr, 0));
         return 0;
     }
     if (mode == L"sweep" && argc == 3)

@@ -5,21 +5,39 @@
 #include <map>
 #include <string>
 
+#include "desktop_corner.h"
 #include "target_protocol.h"
 #include "vorlinthook.h"
 
 namespace {
 
-HWND mainWindow, childWindow, controlWindow, threadWindow;
+HWND mainWindow, childWindow, controlWindow, threadWindow, kindChild;
 std::map<HWND, std::map<UINT, LONG>> counts;
 std::map<HWND, WPARAM> lastNcPaint;
+std::map<HWND, WNDPROC> underForeign;  // what the other party's procedure calls on to
 WNDPROC mainProc, childProc;
+CRITICAL_SECTION countsLock;  // windows of two threads are counted
+
+HWND MakeWindow(const wchar_t* title, int x, int y);
+
+// Another party's subclass: it passes everything on to what it replaced.
+LRESULT CALLBACK Foreign(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    EnterCriticalSection(&countsLock);
+    WNDPROC next = underForeign[window];
+    LeaveCriticalSection(&countsLock);
+    return CallWindowProcW(next, window, message, wParam, lParam);
+}
 
 LRESULT CALLBACK Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    EnterCriticalSection(&countsLock);
     counts[window][message]++;
     if (message == WM_NCPAINT)
         lastNcPaint[window] = wParam;
+    LeaveCriticalSection(&countsLock);
+    if (message == TARGET_MAKE_WINDOW_HERE)
+        return (LRESULT)MakeWindow(L"Vorlint thread sibling", 350, 450);
     if (message == WM_DESTROY && window == mainWindow)
         PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);
@@ -29,6 +47,49 @@ HWND MakeWindow(const wchar_t* title, int x, int y)
 {
     HWND window = CreateWindowExW(0, TARGET_CLASS, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, x, y,
                                   500, 300, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    UpdateWindow(window);
+    return window;
+}
+
+HWND MakeKind(WPARAM kind)
+{
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
+    const wchar_t* title = L"Vorlint kind window";
+    HWND parent = nullptr;
+    RECT at = {250, 250, 750, 550};
+    switch (kind) {
+    case KIND_NO_CAPTION: style = WS_POPUP | WS_VISIBLE | WS_BORDER; break;
+    case KIND_TOOL: exStyle = WS_EX_TOOLWINDOW; break;
+    case KIND_EMPTY_TITLE: title = L""; break;
+    case KIND_HASH_TITLE: title = L"#private"; break;
+    case KIND_PLAIN_CHILD:
+        style = WS_CHILD | WS_VISIBLE;
+        parent = mainWindow;
+        at = {0, 40, 480, 240};
+        break;
+    default: break;
+    }
+    HWND window = CreateWindowExW(exStyle, TARGET_CLASS, title, style, at.left, at.top,
+                                  at.right - at.left, at.bottom - at.top, parent, nullptr,
+                                  instance, nullptr);
+    // Over the whole caption row, wherever the button's corner would be.
+    RECT client;
+    GetClientRect(window, &client);
+    kindChild = CreateWindowExW(0, TARGET_CLASS, L"kind child", WS_CHILD | WS_VISIBLE, 0, 0,
+                                client.right, 60, window, nullptr, instance, nullptr);
+    UpdateWindow(window);
+    return window;
+}
+
+// In the desktop's lock-free corner, shown without taking the focus.
+HWND MakeCornerWindow(const wchar_t* title)
+{
+    const RECT& r = kLockFreeCorner;
+    HWND window = CreateWindowExW(0, TARGET_CLASS, title, WS_OVERLAPPEDWINDOW, r.left, r.top,
+                                  r.right - r.left, r.bottom - r.top, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     UpdateWindow(window);
     return window;
 }
@@ -47,9 +108,34 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     switch (message) {
     case TARGET_MAIN: return (LRESULT)mainWindow;
+    case TARGET_NEW_KIND: return (LRESULT)MakeKind(wParam);
+    case TARGET_KIND_CHILD: return (LRESULT)kindChild;
+    case TARGET_THREAD_NEW_WINDOW:
+        return threadWindow ? SendMessageW(threadWindow, TARGET_MAKE_WINDOW_HERE, 0, 0) : 0;
+    case TARGET_WINDOW_COUNT: {
+        EnterCriticalSection(&countsLock);
+        LRESULT n = counts[(HWND)wParam][(UINT)lParam];
+        LeaveCriticalSection(&countsLock);
+        return n;
+    }
+    case TARGET_OWN_PROC:
+        return (WNDPROC)GetWindowLongPtrW((HWND)wParam, GWLP_WNDPROC) == mainProc;
+    case TARGET_SUBCLASS_ON_TOP: {
+        HWND target = (HWND)wParam;
+        EnterCriticalSection(&countsLock);
+        underForeign[target] = (WNDPROC)GetWindowLongPtrW(target, GWLP_WNDPROC);
+        LeaveCriticalSection(&countsLock);
+        SetWindowLongPtrW(target, GWLP_WNDPROC, (LONG_PTR)Foreign);
+        return 1;
+    }
     case TARGET_CHILD: return (LRESULT)childWindow;
-    case TARGET_COUNT: return counts[mainWindow][(UINT)wParam];
-    case TARGET_CHILD_COUNT: return counts[childWindow][(UINT)wParam];
+    case TARGET_COUNT:
+    case TARGET_CHILD_COUNT: {
+        EnterCriticalSection(&countsLock);
+        LRESULT n = counts[message == TARGET_COUNT ? mainWindow : childWindow][(UINT)wParam];
+        LeaveCriticalSection(&countsLock);
+        return n;
+    }
     case TARGET_ORIGINAL_PROCS:
         return ((WNDPROC)GetWindowLongPtrW(mainWindow, GWLP_WNDPROC) == mainProc ? 1 : 0) |
                (childWindow && (WNDPROC)GetWindowLongPtrW(childWindow, GWLP_WNDPROC) == childProc
@@ -69,7 +155,12 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case TARGET_HANG: Sleep((DWORD)wParam); return 0;
     case TARGET_NEW_WINDOW: return (LRESULT)MakeWindow(L"Vorlint later window", 200, 200);
     case TARGET_LAST_NCPAINT: return (LRESULT)lastNcPaint[(HWND)wParam];
-    case TARGET_CLEAR: counts.clear(); lastNcPaint.clear(); return 0;
+    case TARGET_CLEAR:
+        EnterCriticalSection(&countsLock);
+        counts.clear();
+        lastNcPaint.clear();
+        LeaveCriticalSection(&countsLock);
+        return 0;
     case TARGET_CREATE_OBJECTS: {
         HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
         HMENU menu = CreateMenu();
@@ -116,11 +207,15 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 
 int RunTarget(int argc, wchar_t** argv)
 {
+    InitializeCriticalSection(&countsLock);
     const wchar_t* title = argv[0];
-    bool withChild = false;
-    for (int i = 1; i < argc; ++i)
+    bool withChild = false, inCorner = false;
+    for (int i = 1; i < argc; ++i) {
         if (std::wstring(argv[i]) == L"children")
             withChild = true;
+        if (std::wstring(argv[i]) == L"corner")
+            inCorner = true;
+    }
 
     WNDCLASSW wc = {};
     wc.style = CS_DBLCLKS;
@@ -134,7 +229,7 @@ int RunTarget(int argc, wchar_t** argv)
     wc.lpszClassName = TARGET_CONTROL_CLASS;
     RegisterClassW(&wc);
 
-    mainWindow = MakeWindow(title, 120, 120);
+    mainWindow = inCorner ? MakeCornerWindow(title) : MakeWindow(title, 120, 120);
     mainProc = (WNDPROC)GetWindowLongPtrW(mainWindow, GWLP_WNDPROC);
     if (withChild) {
         // Over the right end of the caption row, where the button's corner lies.

@@ -1,6 +1,7 @@
 // The sample target process of the cross-process tests (peer.exe target).
 // Its control window answers these queries; the decorated windows are its
 // main window and a child laid over the caption's right end.
+//   peer target <title> [children] [corner: in the desktop's lock-free corner]
 #pragma once
 #include <windows.h>
 
@@ -22,8 +23,27 @@ enum {
     TARGET_CREATE_OBJECTS,              // 1 if a brush and a menu can still be made
     TARGET_THREAD_WINDOW,               // a captioned window on a second thread
     TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size
+    TARGET_NEW_KIND,                    // wParam TargetKind: a window of that kind on the main
+                                        // thread, with a child over its caption row; returns it
+    TARGET_KIND_CHILD,                  // the child of the last TARGET_NEW_KIND window
+    TARGET_THREAD_NEW_WINDOW,           // another captioned window on the second thread
+    TARGET_WINDOW_COUNT,                // wParam window, lParam message: times it reached the
+                                        // window's own procedure
+    TARGET_OWN_PROC,                    // wParam window: 1 while its procedure is its own
+    TARGET_SUBCLASS_ON_TOP,             // wParam window: another party subclasses it on top of
+                                        // whatever it runs now
+    TARGET_MAKE_WINDOW_HERE,            // (to a target window) a captioned window on its thread
     TARGET_IME,                         // main window's IME: wParam 0 close, 1 open, 2 leave;
                                         // returns its open status
+};
+
+enum TargetKind {
+    KIND_CAPTIONED,     // decoratable
+    KIND_NO_CAPTION,    // popup with a border
+    KIND_TOOL,          // tool window
+    KIND_EMPTY_TITLE,
+    KIND_HASH_TITLE,    // title begins with '#'
+    KIND_PLAIN_CHILD,   // child of the main window, no caption
 };
 // A link and 126 records of eight pointer-sized fields: 4036 bytes with 32-bit pointers.
 enum { POOL_BLOCK_BYTES = (1 + 8 * 126) * sizeof(void*) };

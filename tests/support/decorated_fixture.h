@@ -10,6 +10,7 @@
 #include "core/shared_settings.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
+#include "design_colours.h"
 #include "sink_client.h"
 #include "test_support.h"
 
@@ -78,8 +79,8 @@ public:
     bool Painted()
     {
         RECT b = GetButtonRect(Geometry(), CurrentButtonLayout());
-        unsigned pixel = Rgb(WindowPixel(window_, b.left + 3, b.top + 5));
-        return pixel == 0xFF8E78 /* stop face */ || pixel == 0x95C39C /* start face */;
+        unsigned pixel = Rgb(WindowPixel(window_, b.left + CAP_FACE_COLUMN, b.top + 5));
+        return pixel == kStopCapFace.rows[5] || pixel == kStartCapFace.rows[5];
     }
 
     SinkProcess sink_;

@@ -6,6 +6,9 @@
 
 #include "vorlinthook.h"
 #include "button/geometry.h"
+#include "button_layout.h"
+#include "design_colours.h"
+#include "library_exports.h"
 #include "shared_block.h"
 #include "sink_client.h"
 #include "target_client.h"
@@ -13,18 +16,19 @@
 
 class HostFixture : public ::testing::Test {
 protected:
+    enum { FACE_ROW = 5 };  // a row of the face, clear of the border
+
     void SetUp() override
     {
-        module_ = LoadLibraryW(LibraryPath().c_str());
+        module_ = LoadLibraryW(Library().c_str());
         ASSERT_NE(module_, nullptr);
         block_ = SharedBlockOf(module_);
-        setMain_ = (TalmorSetMainWindowFn)(void*)GetProcAddress(module_, "TalmorSetMainWindow");
-        setShare_ = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-            module_, "TalmorSetGlobalScreenShareState");
-        hookWindow_ = (TalmorSetHookWindowFn)(void*)GetProcAddress(module_, "TalmorSetHookWindow");
-        unhookWindow_ =
-            (TalmorUnHookWindowFn)(void*)GetProcAddress(module_, "TalmorUnHookWindow");
-        ASSERT_TRUE(block_ && setMain_ && setShare_ && hookWindow_ && unhookWindow_);
+        const LibraryExports exports = LoadExports(module_);
+        ASSERT_TRUE(block_ && exports.Complete());
+        setMain_ = exports.setMainWindow;
+        setShare_ = exports.setGlobalScreenShareState;
+        hookWindow_ = exports.setHookWindow;
+        unhookWindow_ = exports.unHookWindow;
         ASSERT_TRUE(sink_.Start());
         setMain_(sink_.Window());
         setShare_(1);
@@ -36,40 +40,48 @@ protected:
         FreeLibrary(module_);
     }
 
+    // The library this host loads; the targets it hooks map the same file.
+    virtual std::wstring Library() { return LibraryPath(); }
+
     static bool Ours(HWND window)
     {
         DWORD_PTR answer = 0;
         return SendMessageTimeoutW(window, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 5000,
                                    &answer) && answer == 1;
     }
-    // The arrow end's face, flush with the button's right end whatever the label width.
-    static POINT ArrowFacePixel(HWND window)
+    // A pixel of the arrow end's face, whatever width the target measured.
+    POINT ArrowFacePixel(HWND window)
     {
-        CaptionGeometry g;
+        CaptionGeometry g = {};
         ComputeCaptionGeometry(window, &g);
-        ButtonLayout layout = {90, 18, 2};
-        POINT p = {g.WindowOrigin.x + g.captionRect.left + g.captionWidth - 2 - 19 + 14,
-                   g.WindowOrigin.y + ButtonPosY(g, layout) + 5};
-        return p;
+        return ArrowFaceOnScreen(g, AnyWidthLayout(block_->buttonMargin), FACE_ROW);
     }
     // The screen follows a window's painting after a moment: wait for the
     // expected sight, up to two seconds.
-    static bool ShowsStopButton(HWND window, bool wanted = true)
+    ::testing::AssertionResult ShowsStopButton(HWND window, bool wanted = true)
     {
+        POINT p = {};
+        unsigned seen = 0;
         for (int i = 0; i < 40; ++i) {
-            POINT p = ArrowFacePixel(window);
-            if ((Rgb(ScreenPixel(p.x, p.y)) == 0xF25B4D) == wanted)
-                return wanted;
+            p = ArrowFacePixel(window);
+            seen = Rgb(ScreenPixel(p.x, p.y));
+            if ((seen == kStopArrowFace.rows[FACE_ROW]) == wanted)
+                return wanted ? ::testing::AssertionSuccess() : ::testing::AssertionFailure();
             PumpMessages(50);
         }
-        return !wanted;
+        ::testing::AssertionResult result =
+            wanted ? ::testing::AssertionFailure() : ::testing::AssertionSuccess();
+        char colour[16];
+        wsprintfA(colour, "0x%06X", seen);
+        return result << "the screen shows " << colour << " at " << p.x << "," << p.y << ", in "
+                      << WindowAt(p);
     }
-    static bool ButtonGone(HWND window) { return !ShowsStopButton(window, false); }
+    ::testing::AssertionResult ButtonGone(HWND window) { return !ShowsStopButton(window, false); }
     // A screen point in the button zone (the label part), whatever the label width.
-    static LPARAM LabelPoint(HWND window)
+    LPARAM LabelPoint(HWND window)
     {
         POINT p = ArrowFacePixel(window);
-        return MAKELPARAM(p.x - 14 - 6, p.y);
+        return MAKELPARAM(p.x - ARROW_FACE_COLUMN - 6, p.y);
     }
     bool WaitForNotifications(int count)
     {

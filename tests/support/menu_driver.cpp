@@ -41,7 +41,7 @@ DWORD WINAPI MenuDriver::Run(LPVOID self)
 void MenuDriver::Drive()
 {
     HWND menuWindow = nullptr;
-    for (int i = 0; i < 500 && !menuWindow; ++i) {
+    for (DWORD i = 0; i < plan_.waitForMenuMs / 10 && !menuWindow; ++i) {
         Sleep(10);
         menuWindow = FindOpenMenu();
     }
@@ -52,6 +52,7 @@ void MenuDriver::Drive()
     RECT rect;
     GetWindowRect(menuWindow, &rect);
     position_ = {rect.left, rect.top};
+    rect_ = rect;
     HMENU menu = (HMENU)SendMessageW(menuWindow, MN_GETHMENU, 0, 0);
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
@@ -71,12 +72,13 @@ void MenuDriver::Drive()
     if (plan_.choose == 0) {
         PressKey(VK_ESCAPE);
     } else {
-        for (int i = 0; i < 20; ++i) {
+        bool highlighted = false;
+        for (int i = 0; i < 20 && !highlighted; ++i) {
             PressKey(VK_DOWN);
-            if (GetMenuState(menu, plan_.choose, MF_BYCOMMAND) & MF_HILITE)
-                break;
+            highlighted = (GetMenuState(menu, plan_.choose, MF_BYCOMMAND) & MF_HILITE) != 0;
         }
-        PressKey(VK_RETURN);
+        // Enter on a grayed entry chooses nothing; one the keys never reach is left.
+        PressKey(highlighted ? VK_RETURN : VK_ESCAPE);
     }
     for (int i = 0; i < 100 && FindOpenMenu(); ++i)
         Sleep(20);

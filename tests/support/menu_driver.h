@@ -15,6 +15,7 @@ struct OpenMenuEntry {
 struct MenuPlan {
     UINT choose = 0;            // command to choose; 0 dismisses with Escape
     void (*whileOpen)() = nullptr;  // runs once the entries are read
+    DWORD waitForMenuMs = 5000;     // how long a menu may take to open
 };
 
 class MenuDriver {
@@ -24,6 +25,7 @@ public:
     bool Opened() const { return opened_; }
     const std::vector<OpenMenuEntry>& Entries() const { return entries_; }
     POINT Position() const { return position_; }
+    RECT Rect() const { return rect_; }  // the open menu's window, screen coordinates
 private:
     static DWORD WINAPI Run(LPVOID self);
     void Drive();
@@ -32,4 +34,5 @@ private:
     bool opened_ = false;
     std::vector<OpenMenuEntry> entries_;
     POINT position_ = {};
+    RECT rect_ = {};
 };

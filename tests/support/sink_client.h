@@ -31,6 +31,9 @@ public:
     }
     void Clear() { Ask(SINK_CLEAR, 0); }
     void StallNext(DWORD ms) { Ask(SINK_STALL, ms); }
+    void Hang(DWORD ms) { PostMessageW(window_, SINK_HANG, ms, 0); }
+    void RestoreOnNext() { Ask(SINK_RESTORE_ON_NEXT, 0); }
+    void ReleaseOnNext() { Ask(SINK_RELEASE_ON_NEXT, 0); }
     void Kill() { process_.Kill(); }
 private:
     LRESULT Ask(UINT query, WPARAM wParam)

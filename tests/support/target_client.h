@@ -18,16 +18,23 @@ public:
         control_ = WaitForWindow(TARGET_CONTROL_CLASS, (title + L" control").c_str());
         return control_ != nullptr;
     }
-    LRESULT Ask(UINT query, WPARAM wParam = 0, DWORD timeout = 10000)
+    LRESULT Ask(UINT query, WPARAM wParam = 0, DWORD timeout = 10000, LPARAM lParam = 0)
     {
         DWORD_PTR answer = 0;
-        if (!SendMessageTimeoutW(control_, query, wParam, 0, SMTO_ABORTIFHUNG, timeout, &answer))
+        if (!SendMessageTimeoutW(control_, query, wParam, lParam, SMTO_ABORTIFHUNG, timeout,
+                                 &answer))
             return -1;
         return (LRESULT)answer;
     }
     void Post(UINT query, WPARAM wParam = 0) { PostMessageW(control_, query, wParam, 0); }
     HWND Main() { return (HWND)Ask(TARGET_MAIN); }
     HWND Child() { return (HWND)Ask(TARGET_CHILD); }
+    // Times a message reached the window's own procedure.
+    LRESULT CountOf(HWND window, UINT message)
+    {
+        return Ask(TARGET_WINDOW_COUNT, (WPARAM)window, 10000, (LPARAM)message);
+    }
+    bool OwnProc(HWND window) { return Ask(TARGET_OWN_PROC, (WPARAM)window) == 1; }
     bool Alive() { return Ask(TARGET_MAIN, 0, 3000) != -1 && process_.Wait(0) == -1; }
     long ExitCode(DWORD wait) { return process_.Wait(wait); }
     void Kill() { process_.Kill(); }

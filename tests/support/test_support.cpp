@@ -180,6 +180,20 @@ COLORREF ScreenPixel(int x, int y)
     return colour;
 }
 
+std::string WindowAt(POINT screen)
+{
+    HWND window = WindowFromPoint(screen);
+    char className[64] = {}, title[64] = {};
+    GetClassNameA(window, className, sizeof(className));
+    GetWindowTextA(window, title, sizeof(title));
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    char text[200];
+    wsprintfA(text, "window %p \"%s\" of class %s in process %lu (this one %lu)", (void*)window,
+              title, className, process, GetCurrentProcessId());
+    return text;
+}
+
 std::wstring ModuleFolder()
 {
     wchar_t path[MAX_PATH];

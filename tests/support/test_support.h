@@ -54,6 +54,8 @@ void PumpMessages(DWORD milliseconds = 0);
 // Pixel of a window's DC (window-relative) as 0xRRGGBB.
 COLORREF WindowPixel(HWND window, int x, int y);
 COLORREF ScreenPixel(int x, int y);
+// Class, title and process of the window on top at a screen point, for failure messages.
+std::string WindowAt(POINT screen);
 unsigned Rgb(COLORREF colour);  // 0xRRGGBB
 
 std::wstring ModuleFolder();    // folder of the running program, with a slash

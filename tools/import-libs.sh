@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Makes the import libraries of a 32-bit DLL from its module-definition file:
+#   tools/import-libs.sh <file.def> <output folder>
+# lib<name>.dll.a for MinGW (binutils dlltool) and <name>.lib for the
+# Microsoft linker, in the short import format that its own librarian writes
+# (llvm-dlltool and llvm-lib). Both let a host link every export under the C
+# name that the public header declares, and import it under its exported name.
+set -euo pipefail
+def="$1"
+out="$2"
+dll=$(sed -n 's/^LIBRARY *"\{0,1\}\([^" ]*\)"\{0,1\}.*/\1/p' "$def")
+[ -n "$dll" ] || { echo "import-libs: $def names no LIBRARY" >&2; exit 1; }
+name="${dll%.dll}"
+work="$out/import-libs.tmp"
+mkdir -p "$out" "$work"
+fail() { echo "import-libs: $*" >&2; exit 1; }
+
+# Export lines: "exported [= internal] @ordinal". The internal name is the C
+# symbol without its leading underscore; the exported name is what the
+# import table must carry.
+exports=$(sed -n '/^EXPORTS/,$p' "$def" | sed '1d; s/;.*//' | awk 'NF')
+
+mingw_def="$work/$name.mingw.def"
+msvc_def="$work/$name.msvc.def"
+printf 'LIBRARY "%s"\nEXPORTS\n' "$dll" | tee "$mingw_def" > "$msvc_def"
+decorated=()
+while read -r exported rest; do
+    internal="$exported"
+    if [[ "$rest" =~ ^=\ *([^ ]+)\ *(.*)$ ]]; then
+        internal="${BASH_REMATCH[1]}"
+        rest="${BASH_REMATCH[2]}"
+    fi
+    [[ "$rest" =~ ^@([0-9]+)$ ]] || fail "cannot read the export line of $exported"
+    ordinal="${BASH_REMATCH[1]}"
+    # dlltool: symbol _<internal>, imported as <exported>.
+    echo "    $internal @$ordinal == $exported" >> "$mingw_def"
+    if [ "$exported" = "$internal" ] || [ "$exported" = "${internal%@*}" ]; then
+        # Plain names, and stdcall names exported without their decoration:
+        # llvm-dlltool -k imports _<internal> under <internal> less "@n".
+        echo "    $internal @$ordinal" >> "$msvc_def"
+    elif [ "$exported" = "_$internal" ]; then
+        # Exported under the decorated symbol itself.
+        decorated+=("$exported:$ordinal")
+    else
+        fail "$exported = $internal: no import library form for this export"
+    fi
+done <<<"$exports"
+
+i686-w64-mingw32-dlltool -d "$mingw_def" -D "$dll" -l "$out/lib$name.dll.a"
+
+# A short import object (the import object header of the PE/COFF format, then
+# the symbol and the DLL name): i386, code, name type 1, IMPORT_NAME: the
+# import table carries the symbol itself.
+le16() { printf '\\x%02x\\x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+short_import() {  # symbol ordinal file
+    local size=$(( ${#1} + 1 + ${#dll} + 1 ))
+    local header
+    header="$(le16 0)$(le16 0xFFFF)$(le16 0)$(le16 0x14C)$(le16 0)$(le16 0)"
+    header+="$(le16 $((size & 65535)))$(le16 $((size >> 16)))$(le16 "$2")$(le16 $((1 << 2)))"
+    { printf "$header"; printf '%s\0%s\0' "$1" "$dll"; } > "$3"
+}
+llvm-dlltool -m i386 -k -d "$msvc_def" -D "$dll" -l "$work/$name.part.lib"
+members=()
+for entry in "${decorated[@]}"; do
+    member="$work/${entry%%:*}.imp"
+    short_import "${entry%%:*}" "${entry##*:}" "$member"
+    members+=("$member")
+done
+rm -f "$out/$name.lib"
+llvm-lib /nologo /machine:x86 "/out:$out/$name.lib" "$work/$name.part.lib" "${members[@]}"
+rm -rf "$work"
