@@ -326,6 +326,39 @@ TEST_F(BothWidths, ImeOffServiceForBothWidths)
     }
 }
 
+// A bridge that died is started again at the next need, with the settings.
+TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
+{
+    ASSERT_TRUE(wide_.Start(L"Widths restart", L"", PEER_64));
+    HWND wide = wide_.Main();
+    VorlintSetHookWindow(wide, 0, 0, 1);
+    VorlintSetGlobalScreenShareState(2);
+    const DWORD first = VorlintBridgeProcessId();
+    ASSERT_NE(first, 0u);
+    HANDLE bridge = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
+    ASSERT_NE(bridge, nullptr);
+    TerminateProcess(bridge, 1);
+    WaitForSingleObject(bridge, 5000);
+    CloseHandle(bridge);
+    EXPECT_EQ(VorlintBridgeProcessId(), 0u);
+    // No bridge: written for this width, and kept for the next bridge.
+    VorlintSetGlobalScreenShareState(1);
+    VorlintSetMainWindow(input_);
+    EXPECT_EQ(Field(Settings64(), "shareState"), 2);  // the target still maps the old block
+    EXPECT_EQ(VorlintUnHookWindow(wide), 0);  // nothing of ours is left to carry it out
+    ASSERT_TRUE(VorlintSetImeHook(wide));  // starts a new one
+    const DWORD second = VorlintBridgeProcessId();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    const std::string settings = Settings64();
+    EXPECT_EQ(Field(settings, "mainWindow"), (long)(UINT_PTR)input_) << settings;
+    EXPECT_EQ(Field(settings, "shareState"), 1) << settings;
+    VorlintSetMainWindow(sink_.Window());
+    VorlintSetHookWindow(wide, 0, 0, 1);
+    EXPECT_TRUE(Ours(wide));
+    EXPECT_TRUE(VorlintRemoveImeHook(wide));
+}
+
 // The host's calls keep the library's bounds when the 64-bit target hangs.
 TEST_F(BothWidths, AHung64BitTargetHoldsTheHostOnlyWithinTheBounds)
 {
