@@ -342,7 +342,7 @@ TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
     CloseHandle(bridge);
     EXPECT_EQ(VorlintBridgeProcessId(), 0u);
     // No bridge: written for this width, and kept for the next bridge.
-    VorlintSetGlobalScreenShareState(1);
+    VorlintSetGlobalScreenShareState(0);
     VorlintSetMainWindow(input_);
     EXPECT_EQ(Field(Settings64(), "shareState"), 2);  // the target still maps the old block
     EXPECT_EQ(VorlintUnHookWindow(wide), 0);  // nothing of ours is left to carry it out
@@ -352,7 +352,7 @@ TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
     EXPECT_NE(second, first);
     const std::string settings = Settings64();
     EXPECT_EQ(Field(settings, "mainWindow"), (long)(UINT_PTR)input_) << settings;
-    EXPECT_EQ(Field(settings, "shareState"), 1) << settings;
+    EXPECT_EQ(Field(settings, "shareState"), 0) << settings;
     VorlintSetMainWindow(sink_.Window());
     VorlintSetHookWindow(wide, 0, 0, 1);
     EXPECT_TRUE(Ours(wide));
