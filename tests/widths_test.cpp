@@ -273,6 +273,26 @@ TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
     VorlintSetGlobalScreenShareState(1);
 }
 
+// A process that connects and says nothing is dropped within the bridge's
+// bound; the host's command gets through meanwhile.
+TEST_F(BothWidths, NoProcessCanHoldTheBridge)
+{
+    ASSERT_TRUE(wide_.Start(L"Widths held", L"", PEER_64));
+    VorlintSetHookWindow(wide_.Main(), 0, 0, 1);
+    const DWORD bridge = VorlintBridgeProcessId();
+    ASSERT_NE(bridge, 0u);
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(PeerCommand(L"bridge-hold " + std::to_wstring(bridge) + L" 20000")));
+    Sleep(1000);  // connected by now
+    const DWORD start = GetTickCount();
+    VorlintSetGlobalScreenShareState(2);
+    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_EQ(Field(Settings64(), "shareState"), 2);
+    EXPECT_EQ(holder.Wait(0), -1);  // still holding its end
+    holder.Kill();
+    VorlintSetGlobalScreenShareState(1);
+}
+
 TEST_F(BothWidths, TheBridgeEndsWithItsHost)
 {
     ASSERT_TRUE(wide_.Start(L"Widths host killed", L"", PEER_64));
