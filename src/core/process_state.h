@@ -71,12 +71,13 @@ struct ButtonState {
     volatile LONG cacheInUse = 0;                     // 1 while a thread fills or paints with it
 };
 
-// The SubclassRegistry; registryLock guards the three lists.
+// The SubclassRegistry; registryLock guards the three lists and the index.
 struct RegistryState {
     HANDLE processHeap = nullptr;          // where the pool blocks come from
     subclassData* activeList = nullptr;    // records in use, largest handle first
     subclassData* freeList = nullptr;      // records to hand out, from the front
     RecordPoolBlock* poolBlocks = nullptr; // newest first
+    LiveWindow liveIndex[LIVE_INDEX_SLOTS] = {};  // beside activeList, which stays the truth
     CRITICAL_SECTION registryLock = {};    // initialised by StartRegistry
     bool registryLockReady = false;        // a failed attach never initialised the lock
 };
