@@ -285,13 +285,13 @@ TEST_F(EndToEnd, NoHookOutlivesTheLastRelease)
     HWND other = (HWND)target.Ask(TARGET_NEW_WINDOW);
     HWND probe = (HWND)target.Ask(TARGET_NEW_WINDOW);
 
-    // Decorated twice, released once.
-    hookWindow_(main, 0, 0, 1);
-    hookWindow_(main, 0, 0, 1);
+    // Decorated ten times (a hook each time), released once.
+    for (int i = 0; i < 10; ++i)
+        hookWindow_(main, 0, 0, 1);
     ASSERT_TRUE(Ours(main));
     unhookWindow_(main);
     EXPECT_FALSE(Ours(main));
-    EXPECT_FALSE(HookLeftOn(probe)) << "decorated twice";
+    EXPECT_FALSE(HookLeftOn(probe)) << "decorated ten times";
     unhookWindow_(probe);
 
     // Made-up handles in hook messages of another process, and of this one.
