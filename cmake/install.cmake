@@ -19,12 +19,18 @@ add_custom_command(OUTPUT ${VORLINT_IMPORT_LIBS}
     VERBATIM)
 add_custom_target(vorlint_import_libs ALL DEPENDS ${VORLINT_IMPORT_LIBS})
 
-# The shipped binaries, whichever of them this build makes. The files are
-# installed as built: the DLL in the package is the one the build checked.
+# The shipped binaries, whichever of them this build makes: DLLs and programs
+# to bin/, static libraries to lib/. The files are installed as built: the DLL
+# in the package is the one the build checked.
 set(VORLINT_SHIPPED_TARGETS vorlinthook vorlinthost)
 foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
     if(TARGET ${target})
-        install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION bin)
+        get_target_property(type ${target} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+            install(FILES $<TARGET_FILE:${target}> DESTINATION lib)
+        else()
+            install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION bin)
+        endif()
     endif()
 endforeach()
 install(FILES include/vorlinthook.h DESTINATION include)
@@ -54,4 +60,5 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Share button in other applications' title
 set(CPACK_PACKAGE_FILE_NAME vorlinthook-${PROJECT_VERSION}-win32)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
+set(CPACK_PACKAGE_CHECKSUM SHA256)  # vorlinthook-<version>-win32.zip.sha256 beside the zip
 include(CPack)

@@ -180,6 +180,24 @@ TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
 }
 
+// Which messages ChildWindowProc acts on, over every message number.
+TEST(ChildRouting, HandlerOfEveryMessage)
+{
+    const UINT repaints[] = {WM_ACTIVATE,          WM_PAINT,           WM_ERASEBKGND,
+                             WM_ACTIVATEAPP,       WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED,
+                             WM_STYLECHANGED,      WM_DISPLAYCHANGE,   WM_SYNCPAINT};
+    for (UINT message : repaints)
+        EXPECT_EQ(ChildHandlerFor(message), CHILD_REPAINT_PARENT) << std::hex << message;
+    EXPECT_EQ(ChildHandlerFor(WM_NCLBUTTONDOWN), CHILD_BUTTON);
+    int handled = 0;
+    for (UINT message = 0; message <= 0xFFFF; ++message)
+        handled += ChildHandlerFor(message) != CHILD_NONE;
+    EXPECT_EQ(handled, (int)(sizeof(repaints) / sizeof(repaints[0])) + 1);
+    for (UINT message : {(UINT)WM_NULL, (UINT)WM_NCLBUTTONDBLCLK, (UINT)WM_NCPAINT,
+                         (UINT)WM_MOUSEMOVE, (UINT)(WM_USER + 7), 0x10000u})
+        EXPECT_EQ(ChildHandlerFor(message), CHILD_NONE) << std::hex << message;
+}
+
 // What a click on a child window means, on its parent's zones.
 TEST(ClickMeaning, ChildClickTable)
 {

@@ -188,4 +188,143 @@ TEST(Geometry, ReaderTakesTheSystemValues)
     }
 }
 
+// Every size of the button follows the window's DPI; the width follows the
+// DPI it was measured at, and no button is taller than its caption.
+TEST(Geometry, LayoutAtEachDpiAndCaptionHeight)
+{
+    struct Case {
+        const char* name;
+        ButtonLayout measured;
+        UINT measuredDpi;
+        UINT dpi;
+        LONG captionHeight;
+        ButtonLayout expected;
+    } cases[] = {
+        {"96: as measured", {94, 18, 2}, 96, 96, 18, {94, 18, 2, 20}},
+        {"120: 125 %, halves rounded up", {94, 18, 2}, 96, 120, 40, {118, 23, 3, 25}},
+        {"144: 150 %", {94, 18, 2}, 96, 144, 27, {141, 27, 3, 30}},
+        {"192: 200 %", {94, 18, 2}, 96, 192, 36, {188, 36, 4, 40}},
+        {"measured at 144, shown at 144", {143, 18, 2}, 144, 144, 27, {143, 27, 3, 30}},
+        {"measured at 144, shown at 96", {141, 18, 2}, 144, 96, 18, {94, 18, 2, 20}},
+        {"a 16-pixel caption: 15 rows", {94, 18, 2}, 96, 96, 15, {94, 15, 2, 20}},
+        {"one row short", {94, 18, 2}, 96, 96, 17, {94, 17, 2, 20}},
+        {"a taller caption keeps 18", {94, 18, 2}, 96, 96, 21, {94, 18, 2, 20}},
+        {"144 in a 20-row caption", {94, 18, 2}, 96, 144, 20, {141, 20, 3, 30}},
+        {"DPI not known counts as 96", {94, 18, 2}, 96, 0, 18, {94, 18, 2, 20}},
+    };
+    for (const Case& c : cases) {
+        CaptionGeometry g = {};
+        g.captionHeight = c.captionHeight;
+        g.dpi = c.dpi;
+        const ButtonLayout got = FitButtonLayout(c.measured, c.measuredDpi, g);
+        EXPECT_EQ(got.width, c.expected.width) << c.name;
+        EXPECT_EQ(got.height, c.expected.height) << c.name;
+        EXPECT_EQ(got.margin, c.expected.margin) << c.name;
+        EXPECT_EQ(got.arrowZone, c.expected.arrowZone) << c.name;
+    }
+    EXPECT_EQ(ScaleToDpi(-9, 144), -14);  // a font height: rounded away from zero
+    EXPECT_EQ(ScaleToDpi(-11, 120), -14);
+    EXPECT_EQ(ScaleToDpi(19, 144), 29);
+    EXPECT_EQ(ScaleToDpi(6, 120), 8);
+}
+
+// A caption lower than the button: the fitted button fills it row for row,
+// and the zones and the menu anchor follow, so nothing spills.
+TEST(Geometry, ShortCaptionsKeepTheButtonInside)
+{
+    for (int cyCaption : {16, 17, 18}) {
+        CaptionMetrics m = kFirstMetrics;
+        m.cyCaption = cyCaption;
+        CaptionGeometry g;
+        CaptionGeometryFrom({100, 50, 900, 650}, kFull, 0, m, &g);
+        const ButtonLayout layout = FitButtonLayout(kLayout, 96, g);
+        const RECT b = GetButtonRect(g, layout);
+        EXPECT_EQ(b.top, g.captionRect.top) << cyCaption;
+        EXPECT_EQ(b.bottom, g.captionRect.bottom) << cyCaption;
+        EXPECT_EQ(GetMenuAnchor(g, layout, 100, 50).y, 50 + g.captionRect.bottom + 1) << cyCaption;
+        const int x = 100 + b.left + 10;
+        EXPECT_EQ(ZoneAtPoint(g, layout, Point(x, 50 + g.captionRect.top)), ZONE_BUTTON);
+        EXPECT_EQ(ZoneAtPoint(g, layout, Point(x, 50 + g.captionRect.bottom - 1)), ZONE_BUTTON);
+        EXPECT_EQ(ZoneAtPoint(g, layout, Point(x, 50 + g.captionRect.top - 1)), ZONE_NONE);
+        EXPECT_EQ(ZoneAtPoint(g, layout, Point(x, 50 + g.captionRect.bottom)), ZONE_NONE);
+    }
+}
+
+// The button shows only where it fits between the caption icon (the system
+// menu zone, SM_CXSIZE wide after the frame) and the system buttons; a hidden
+// button has no zones and nothing is kept from the system's painting.
+TEST(Geometry, NarrowCaptionsHideTheButton)
+{
+    struct Case {
+        const char* name;
+        RECT rect;
+        DWORD style, exStyle;
+        bool shown;
+    } cases[] = {
+        // kFull at the first metrics: the button starts at width - 154, the icon ends at 22.
+        {"starts where the icon ends", {0, 0, 176, 100}, kFull, 0, true},
+        {"one pixel over the icon", {0, 0, 175, 100}, kFull, 0, false},
+        {"over the icon and the frame", {0, 0, 120, 100}, kFull, 0, false},
+        {"narrower than the system buttons", {0, 0, 40, 100}, kFull, 0, false},
+        // No system menu, no icon: dialog frame 3, reserved 5; the button starts at width - 101.
+        {"no icon: up to the frame", {0, 0, 104, 100}, WS_CAPTION, 0, true},
+        {"no icon: over the frame", {0, 0, 103, 100}, WS_CAPTION, 0, false},
+        // A tool window shows no icon even with a system menu.
+        {"tool window", {0, 0, 129, 100}, WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW, true},
+        {"same, with an icon", {0, 0, 129, 100}, WS_CAPTION | WS_SYSMENU, 0, false},
+    };
+    for (const Case& c : cases) {
+        CaptionGeometry g;
+        CaptionGeometryFrom(c.rect, c.style, c.exStyle, kFirstMetrics, &g);
+        EXPECT_EQ(ButtonShown(g, kLayout), c.shown) << c.name;
+        const RECT b = GetButtonRect(g, kLayout);  // unclamped either way
+        EXPECT_EQ(ZoneAtPoint(g, kLayout, Point(b.left + 1, b.top + 1)),
+                  c.shown ? ZONE_BUTTON : ZONE_NONE) << c.name;
+        EXPECT_EQ(ZoneAtPoint(g, kLayout, Point(b.right - 1, b.top + 1)),
+                  c.shown ? ZONE_ARROW : ZONE_NONE) << c.name;
+        const RECT kept = ScreenButtonRect(g, kLayout);
+        EXPECT_EQ(IsRectEmpty(&kept) != FALSE, !c.shown) << c.name;
+    }
+}
+
+// A mirrored window's DC shows window-relative x at width - 1 - x: its button
+// shows at the left end, beside the mirrored system buttons, and the zones,
+// the kept rectangle and the menu anchor are mirrored the same way.
+TEST(Geometry, MirroredWindowsMirrorZonesRectangleAndAnchor)
+{
+    CaptionGeometry g;
+    CaptionGeometryFrom({100, 50, 900, 650}, kFull, WS_EX_LAYOUTRTL, kFirstMetrics, &g);
+    EXPECT_TRUE(g.mirrored);
+    EXPECT_EQ(ButtonPosX(g, kLayout), 646);  // window-relative, as the DC paints
+    const RECT screen = ScreenButtonRect(g, kLayout);
+    const RECT expected = {160, 54, 254, 72};  // 100 + 800 - 740 .. 100 + 800 - 646
+    EXPECT_TRUE(EqualRect(&screen, &expected))
+        << screen.left << "," << screen.top << "," << screen.right << "," << screen.bottom;
+    struct Case {
+        int x, y;
+        HitZone zone;
+    } cases[] = {
+        {159, 60, ZONE_NONE},   {160, 60, ZONE_ARROW}, {179, 60, ZONE_ARROW},
+        {180, 60, ZONE_BUTTON}, {253, 71, ZONE_BUTTON}, {254, 60, ZONE_NONE},
+        {200, 53, ZONE_NONE},   {200, 72, ZONE_NONE},
+        // Where a left-to-right window has its button: the title text here.
+        {746, 60, ZONE_NONE},   {830, 60, ZONE_NONE},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ZoneAtPoint(g, kLayout, Point(c.x, c.y)), c.zone) << c.x << "," << c.y;
+    POINT relative;
+    ZoneAtPoint(g, kLayout, Point(253, 60), nullptr, &relative);
+    EXPECT_EQ(relative.x, 646);  // the window-relative point the DC paints at
+    const POINT anchor = GetMenuAnchor(g, kLayout, 100, 50);
+    EXPECT_EQ(anchor.x, 254);  // the button's right edge, the menu's right side there
+    EXPECT_EQ(anchor.y, 73);
+    EXPECT_EQ(MenuAlignment(g), (UINT)TPM_RIGHTALIGN);
+
+    CaptionGeometryFrom({100, 50, 900, 650}, kFull, 0, kFirstMetrics, &g);
+    EXPECT_EQ(MenuAlignment(g), 0u);
+    const RECT ltr = ScreenButtonRect(g, kLayout);
+    const RECT ltrExpected = {746, 54, 840, 72};
+    EXPECT_TRUE(EqualRect(&ltr, &ltrExpected));
+}
+
 }  // namespace

@@ -21,6 +21,12 @@ if(NOT EXISTS "${WORK}/${name}.zip")
     file(GLOB made "${WORK}/*.zip")
     message(FATAL_ERROR "no ${name}.zip; made: ${made}")
 endif()
+# The checksum file beside it: "<sha256>  <file name>".
+file(SHA256 "${WORK}/${name}.zip" sum)
+file(READ "${WORK}/${name}.zip.sha256" listed)
+if(NOT listed MATCHES "^${sum}  ${name}.zip")
+    message(FATAL_ERROR "${name}.zip.sha256 reads \"${listed}\", the zip's sum is ${sum}")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${WORK}/${name}.zip"
     WORKING_DIRECTORY "${WORK}/unpacked" RESULT_VARIABLE rc)
 set(root "${WORK}/unpacked/${name}")
@@ -54,8 +60,8 @@ if(NOT packaged STREQUAL header)
     message(FATAL_ERROR "the packaged header is not include/vorlinthook.h")
 endif()
 
-# Version resources, read by the system's version functions.
-set(FILES "${root}/bin/vorlinthook.dll;${root}/bin/vorlinthost.exe")
+# Version resources of every binary in bin/, read by the system's version functions.
+file(GLOB FILES "${root}/bin/*.dll" "${root}/bin/*.exe")
 include("${CMAKE_CURRENT_LIST_DIR}/check_versions.cmake")
 
 # The package version file: this version, and any older one of the same major.

@@ -545,7 +545,7 @@ TEST(ButtonChoices, PlacementOnExactNumbers)
          {211, 5, 301, 23}, {211, 5}, {282, 5}, {215, 4, 282, 23}},
     };
     for (const auto& r : rows) {
-        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth);
+        const ButtonPlacement got = PlaceButton(r.geometry, r.layout, r.arrowWidth, 6);
         EXPECT_TRUE(EqualRect(&got.fill, &r.fill)) << r.name;
         EXPECT_EQ(got.leftCap.x, r.leftCap.x) << r.name;
         EXPECT_EQ(got.leftCap.y, r.leftCap.y) << r.name;

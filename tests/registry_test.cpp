@@ -8,6 +8,8 @@
 #include "core/shared_settings.h"
 #include "subclass/subclass.h"
 #include "subclass/registry.h"
+#include "subclass/subclass.h"
+#include "subclass/window_proc.h"
 #include "test_support.h"
 
 namespace {
@@ -53,7 +55,40 @@ protected:
             ++n;
         return n;
     }
+    // Windows that run our child procedure, as the children under a button do.
+    std::vector<HWND> MakeOurWindows(int n)
+    {
+        if (parent_ == nullptr) {
+            parent_ = CreateWindowExW(0, L"STATIC", L"p", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                      nullptr, nullptr);
+            windows_.push_back(parent_);
+        }
+        std::vector<HWND> made = MakeWindows(n);
+        for (HWND w : made)
+            Subclass(parent_, w);
+        return made;
+    }
+    static int IndexedCount()
+    {
+        int n = 0;
+        for (const LiveWindow& slot : processState.registry.liveIndex)
+            n += slot.window != nullptr;
+        return n;
+    }
+    static bool Indexed(HWND window)
+    {
+        for (const LiveWindow& slot : processState.registry.liveIndex)
+            if (slot.window == window)
+                return true;
+        return false;
+    }
+    // The procedures' lookup, as at a message other than the last.
+    static subclassData* ProcedureLookup(HWND window, bool* exists)
+    {
+        return FindRecordForProcedure(window, false, exists);
+    }
     std::vector<HWND> windows_;
+    HWND parent_ = nullptr;
 };
 
 TEST_F(Registry, EmptyLookupAndFirstBlock)
@@ -148,7 +183,7 @@ TEST_F(Registry, UnSubclassOfARestoredWindowOnlyAsks)
     subclassData* record = FindOrAddSubclassData(window);
     record->originalProc = RecordingProcW();
     record->callProc = CallWindowProcW;
-    record->setProc = SetWindowLongW;
+    record->setProc = SetWindowLongPtrW;
     record->state = 0;
     ClearMessageLog();
     UnSubclass(window, false);
@@ -159,6 +194,184 @@ TEST_F(Registry, UnSubclassOfARestoredWindowOnlyAsks)
     EXPECT_EQ(record->state, 0);
     EXPECT_EQ(CountLogged(window, WM_NCPAINT), 0u);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), RecordingProcW());
+}
+
+// The index of live windows beside the list: more windows than slots, looked
+// up again and again in changing order, each always finds its own record, and
+// the list keeps its order and every record.
+TEST_F(Registry, ManyLiveWindowsEachFindTheirOwnRecord)
+{
+    std::vector<HWND> w = MakeOurWindows(3 * LIVE_INDEX_SLOTS);
+    std::vector<HWND> order = w;
+    for (int round = 0; round < 4; ++round) {
+        std::rotate(order.begin(), order.begin() + 7 * round % order.size(), order.end());
+        if (round % 2)
+            std::reverse(order.begin(), order.end());
+        for (HWND h : order) {
+            bool exists = false;
+            subclassData* record = ProcedureLookup(h, &exists);
+            ASSERT_NE(record, nullptr);
+            EXPECT_TRUE(exists);
+            EXPECT_EQ(record->window, h);
+            EXPECT_EQ(FindSubclassData(h), record);
+        }
+    }
+    EXPECT_GT(IndexedCount(), LIVE_INDEX_SLOTS / 2);
+    std::vector<HWND> descending(w.rbegin(), w.rend());
+    std::vector<HWND> listed = ActiveOrder();
+    listed.erase(std::remove(listed.begin(), listed.end(), parent_), listed.end());
+    EXPECT_EQ(listed, descending);
+    // Handles never added are not found through the index either.
+    EXPECT_EQ(FindSubclassData((HWND)((UINT_PTR)w[0] - 1)), nullptr);
+    EXPECT_EQ(FindSubclassData(nullptr), nullptr);
+}
+
+// A window is indexed only while it runs our procedure; it leaves the index
+// at its last message and when its original procedure is put back, and after
+// either a lookup of the dead handle finds that it does not exist.
+TEST_F(Registry, TheIndexHoldsOnlyWindowsAliveUnderOurProcedure)
+{
+    bool exists = false;
+    // Not ours: found, never indexed.
+    HWND plain = MakeWindows(1)[0];
+    subclassData* plainRecord = FindOrAddSubclassData(plain);
+    EXPECT_EQ(ProcedureLookup(plain, &exists), plainRecord);
+    EXPECT_TRUE(exists);
+    EXPECT_FALSE(Indexed(plain));
+
+    // The last message, WM_NCDESTROY, passes through our procedure.
+    HWND ending = MakeOurWindows(1)[0];
+    subclassData* endingRecord = ProcedureLookup(ending, &exists);
+    ASSERT_TRUE(Indexed(ending));
+    DestroyWindow(ending);
+    EXPECT_FALSE(Indexed(ending));
+    EXPECT_EQ(ProcedureLookup(ending, &exists), nullptr);
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(FindSubclassData(ending), endingRecord);  // listed until a purge
+
+    // The original procedure put back; the window dies without us.
+    HWND restored = MakeOurWindows(1)[0];
+    subclassData* restoredRecord = ProcedureLookup(restored, &exists);
+    ASSERT_TRUE(Indexed(restored));
+    RestoreOriginalProc(*restoredRecord);
+    EXPECT_FALSE(Indexed(restored));
+    DestroyWindow(restored);
+    EXPECT_EQ(ProcedureLookup(restored, &exists), nullptr);
+    EXPECT_FALSE(exists);
+}
+
+// A record that the purge frees leaves the index with it, and when it is
+// handed out again it is found under its new window only.
+TEST_F(Registry, APurgedRecordLeavesTheIndexAndIsFoundUnderItsNewWindowOnly)
+{
+    HWND gone = MakeOurWindows(1)[0];
+    bool exists = false;
+    subclassData* record = ProcedureLookup(gone, &exists);
+    ASSERT_TRUE(Indexed(gone));
+    // Someone else puts the original back and the window dies: WM_NCDESTROY
+    // never passes through us, so only the purge can clear its slot.
+    SetWindowLongPtrW(gone, GWLP_WNDPROC, (LONG_PTR)record->originalProc);
+    DestroyWindow(gone);
+    ASSERT_TRUE(Indexed(gone));
+    HWND next = MakeWindows(1)[0];
+    EXPECT_EQ(FindOrAddSubclassData(next), record);  // the record freed last
+    EXPECT_FALSE(Indexed(gone));
+    EXPECT_EQ(FindSubclassData(gone), nullptr);
+    EXPECT_EQ(ProcedureLookup(gone, &exists), nullptr);
+    EXPECT_FALSE(exists);
+    EXPECT_EQ(FindSubclassData(next), record);
+}
+
+TEST_F(Registry, FreeingThePoolEmptiesTheIndex)
+{
+    std::vector<HWND> w = MakeOurWindows(5);
+    std::vector<WNDPROC> originals;
+    for (HWND h : w) {
+        bool exists = false;
+        originals.push_back(ProcedureLookup(h, &exists)->originalProc);
+    }
+    ASSERT_GT(IndexedCount(), 0);
+    FreeRecordPool();
+    EXPECT_EQ(IndexedCount(), 0);
+    for (size_t i = 0; i < w.size(); ++i) {
+        EXPECT_EQ(FindSubclassData(w[i]), nullptr);
+        SetWindowLongPtrW(w[i], GWLP_WNDPROC, (LONG_PTR)originals[i]);  // no record to pass on
+    }
+}
+
+// Threads that send to and look up their own windows at every step, while
+// another thread adds records and makes the purge free dead ones: every
+// lookup finds its own window's record, and every message is passed on.
+struct LookupWorker {
+    HWND parent;
+    HANDLE start;
+    volatile LONG* ready;
+    int mismatches;
+    int lost;
+};
+
+DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
+{
+    LookupWorker* me = (LookupWorker*)parameter;
+    std::vector<HWND> mine;
+    for (int i = 0; i < 16; ++i) {
+        HWND w = CreateWindowExW(0, L"STATIC", L"t", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 nullptr, nullptr);
+        Subclass(me->parent, w);
+        mine.push_back(w);
+    }
+    InterlockedIncrement(me->ready);
+    WaitForSingleObject(me->start, 10000);
+    for (int round = 0; round < 20000; ++round) {
+        HWND w = mine[round % mine.size()];
+        bool exists = false;
+        subclassData* record = FindRecordForProcedure(w, false, &exists);
+        if (record == nullptr || record->window != w || !exists)
+            ++me->mismatches;
+        subclassData* listed = FindSubclassData(w);
+        if (listed == nullptr || listed->window != w)
+            ++me->mismatches;
+        // A STATIC control answers an unknown message 0; WM_GETDLGCODE it answers.
+        if (SendMessageW(w, WM_GETDLGCODE, 0, 0) == 0)
+            ++me->lost;
+    }
+    for (HWND w : mine)
+        DestroyWindow(w);
+    return 0;
+}
+
+TEST_F(Registry, SeveralThreadsLookUpWhileAnotherAddsAndPurges)
+{
+    MakeOurWindows(1);  // makes parent_
+    const int threads = 4;
+    volatile LONG ready = 0;
+    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LookupWorker workers[threads];
+    HANDLE handles[threads];
+    for (int i = 0; i < threads; ++i) {
+        workers[i] = LookupWorker{parent_, start, &ready, 0, 0};
+        handles[i] = CreateThread(nullptr, 0, LookUpOwnWindows, &workers[i], 0, nullptr);
+        ASSERT_NE(handles[i], nullptr);
+    }
+    for (int i = 0; i < 1000 && ready < threads; ++i)
+        Sleep(5);
+    ASSERT_EQ(ready, threads);
+    SetEvent(start);
+    // Meanwhile: records for windows that die at once, so that every insertion
+    // after the first purges, and records are handed out again and again.
+    for (int i = 0; i < 400; ++i) {
+        HWND w = CreateWindowExW(0, L"STATIC", L"m", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                 nullptr, nullptr);
+        FindOrAddSubclassData(w);
+        DestroyWindow(w);
+    }
+    EXPECT_EQ(WaitForMultipleObjects(threads, handles, TRUE, 60000), WAIT_OBJECT_0);
+    for (int i = 0; i < threads; ++i) {
+        CloseHandle(handles[i]);
+        EXPECT_EQ(workers[i].mismatches, 0) << "thread " << i;
+        EXPECT_EQ(workers[i].lost, 0) << "thread " << i;
+    }
+    CloseHandle(start);
 }
 
 // With the heap exhausted an insertion yields null and changes nothing, and

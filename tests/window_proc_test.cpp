@@ -133,6 +133,26 @@ TEST_F(Decorated, DestroyedOrUnrecordedWindowsReachNoProcedure)
     DestroyWindow(plain);
 }
 
+// Once a decorated window has handled messages and been destroyed, a call of
+// the procedure with its handle still reaches nothing: the window left the
+// index of live windows with its last message.
+TEST_F(Decorated, ADecoratedWindowOnceDestroyedReachesNoProcedure)
+{
+    for (bool minimized : {false, true}) {
+        HWND window = CreateRecordingWindow(L"Short lived");
+        Subclass(nullptr, window);
+        if (minimized)
+            ShowWindow(window, SW_MINIMIZE);
+        EXPECT_EQ(SendMessageW(window, WM_USER + 7, 0, 0), 0x77);
+        EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_QUERY, 0), 1);
+        DestroyWindow(window);
+        ClearMessageLog();
+        EXPECT_EQ(WindowProc(window, WM_USER + 7, 0, 0), 0) << minimized;
+        EXPECT_EQ(WindowProc(window, WM_NULL, CAPTION_QUERY, 0), 0) << minimized;
+        EXPECT_TRUE(MessageLog().empty()) << minimized;
+    }
+}
+
 TEST_F(Decorated, CaptionControlCodes)
 {
     struct Code {
@@ -317,6 +337,39 @@ TEST_F(Decorated, AHostThatDoesNotAnswerIsGivenUpWithinTheBound)
     SendMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION, ButtonPoint());
     EXPECT_LT(GetTickCount() - start, 2000u);
     EXPECT_EQ(SendMessageW(window_, WM_USER + 7, 0, 0), 0x77);  // still responsive
+}
+
+// Which messages WindowProc routes, over every message number: exactly the
+// table's, each to its handler; every other one passes through without a read
+// of the window's state.
+TEST(Routing, HandlerOfEveryMessage)
+{
+    const struct {
+        UINT message;
+        WindowHandler handler;
+    } table[] = {
+        {WM_DESTROY, HANDLER_CLOSE_AND_DESTROY}, {WM_ACTIVATE, HANDLER_NAIVE},
+        {WM_SETTEXT, HANDLER_SET_TEXT},          {WM_CLOSE, HANDLER_CLOSE_AND_DESTROY},
+        {WM_QUIT, HANDLER_CLOSE_AND_DESTROY},    {WM_ACTIVATEAPP, HANDLER_NAIVE},
+        {WM_MOUSEACTIVATE, HANDLER_MOUSE_ACTIVATE}, {WM_WINDOWPOSCHANGING, HANDLER_NAIVE},
+        {WM_WINDOWPOSCHANGED, HANDLER_NAIVE},    {WM_STYLECHANGED, HANDLER_NAIVE},
+        {WM_DISPLAYCHANGE, HANDLER_NAIVE},       {WM_NCDESTROY, HANDLER_CLOSE_AND_DESTROY},
+        {WM_NCPAINT, HANDLER_NC_PAINT},          {WM_NCACTIVATE, HANDLER_NAIVE},
+        {WM_SYNCPAINT, HANDLER_NAIVE},           {WM_NCLBUTTONDOWN, HANDLER_BUTTON},
+        {WM_NCLBUTTONDBLCLK, HANDLER_BUTTON},    {0x00AE, HANDLER_NAIVE},
+        {WM_SYSCOMMAND, HANDLER_NAIVE},          {WM_CAPTURECHANGED, HANDLER_NAIVE},
+        {0x0D00, HANDLER_NAIVE},
+    };
+    for (const auto& row : table)
+        EXPECT_EQ(HandlerFor(row.message), row.handler) << std::hex << row.message;
+    int routed = 0;
+    for (UINT message = 0; message <= 0xFFFF; ++message)
+        routed += HandlerFor(message) != HANDLER_NONE;
+    EXPECT_EQ(routed, (int)(sizeof(table) / sizeof(table[0])));
+    for (UINT message : {(UINT)WM_NULL, (UINT)WM_NCHITTEST, (UINT)WM_SETCURSOR,
+                         (UINT)WM_NCMOUSEMOVE, (UINT)WM_MOUSEMOVE, (UINT)WM_PAINT,
+                         (UINT)(WM_USER + 7), 0x10000u, 0xFFFFFFFFu})
+        EXPECT_EQ(HandlerFor(message), HANDLER_NONE) << std::hex << message;
 }
 
 // Every share state but 0 keeps the windows decorated; 0 releases them.

@@ -9,4 +9,4 @@ build="${1:-${VORLINT_BUILD:-$root/build}}"
 echo "package: making the zip"
 cpack --config "$build/CPackConfig.cmake" -B "$build" >/dev/null
 zip=$(ls -t "$build"/vorlinthook-*-win32.zip | head -1)
-echo "package: $zip"
+echo "package: $zip (SHA-256 in $(basename "$zip").sha256)"

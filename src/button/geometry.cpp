@@ -27,6 +27,67 @@ ButtonLayout CurrentButtonLayout()
     return layout;
 }
 
+typedef UINT (WINAPI *DpiForWindowFunction)(HWND);
+
+UINT WindowDpi(HWND window)
+{
+    // Looked up, not linked, so that systems without it still load the library.
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    DpiForWindowFunction dpiForWindow =
+        user32 ? (DpiForWindowFunction)GetProcAddress(user32, "GetDpiForWindow") : nullptr;
+    UINT dpi = dpiForWindow ? dpiForWindow(window) : 0;
+    if (dpi == 0) {
+        if (HDC dc = GetWindowDC(window)) {
+            const int fromDc = GetDeviceCaps(dc, LOGPIXELSY);
+            dpi = fromDc > 0 ? (UINT)fromDc : 0;
+            ReleaseDC(window, dc);
+        }
+    }
+    return dpi ? dpi : (UINT)BASE_DPI;
+}
+
+// A DPI of 0 (not known) counts as BASE_DPI.
+static LONG ScaleBetween(LONG value, UINT to, UINT from)
+{
+    if (to == 0)
+        to = BASE_DPI;
+    if (from == 0)
+        from = BASE_DPI;
+    if (to == from)
+        return value;
+    const LONG magnitude = value < 0 ? -value : value;
+    const LONG scaled = (LONG)(((LONGLONG)magnitude * to + from / 2) / from);
+    return value < 0 ? -scaled : scaled;
+}
+
+LONG ScaleToDpi(LONG value, UINT dpi)
+{
+    return ScaleBetween(value, dpi, BASE_DPI);
+}
+
+ButtonLayout FitButtonLayout(const ButtonLayout& measured, UINT measuredDpi,
+                             const CaptionGeometry& g)
+{
+    ButtonLayout layout;
+    layout.width = ScaleBetween(measured.width, g.dpi, measuredDpi);
+    layout.height = ScaleToDpi(measured.height, g.dpi);
+    if (layout.height > g.captionHeight)
+        layout.height = g.captionHeight;  // a short caption: the button stays inside it
+    layout.margin = ScaleToDpi(measured.margin, g.dpi);
+    layout.arrowZone = ScaleToDpi(ARROW_ZONE_WIDTH, g.dpi);
+    return layout;
+}
+
+ButtonLayout ButtonLayoutFor(const CaptionGeometry& g)
+{
+    return FitButtonLayout(CurrentButtonLayout(), processState.button.measuredDpi, g);
+}
+
+bool ButtonShown(const CaptionGeometry& g, const ButtonLayout& layout)
+{
+    return layout.height > 0 && ButtonPosX(g, layout) >= g.iconRight;
+}
+
 static bool HasMinOrMaxBox(DWORD style)
 {
     return (style & (WS_MINIMIZEBOX | WS_MAXIMIZEBOX)) != 0;
@@ -47,7 +108,7 @@ LONG ReservedRightWidth(DWORD style, DWORD exStyle, const CaptionMetrics& metric
 }
 
 void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
-                         const CaptionMetrics& metrics, CaptionGeometry* geometry)
+                         const CaptionMetrics& metrics, CaptionGeometry* geometry, UINT dpi)
 {
     const bool thick = (style & WS_THICKFRAME) != 0;
     const LONG fx = thick ? metrics.cxFrame : metrics.cxDlgFrame;
@@ -61,6 +122,11 @@ void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
     geometry->captionRect.top = fy;
     geometry->captionRect.right = fx + geometry->captionWidth;
     geometry->captionRect.bottom = fy + geometry->captionHeight;
+    geometry->windowWidth = windowRect.right - windowRect.left;
+    const bool icon = (style & WS_SYSMENU) && !(exStyle & WS_EX_TOOLWINDOW);
+    geometry->iconRight = fx + (icon ? metrics.cxSize : 0);
+    geometry->dpi = dpi ? dpi : (UINT)BASE_DPI;
+    geometry->mirrored = (exStyle & WS_EX_LAYOUTRTL) ? TRUE : FALSE;
 }
 
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
@@ -69,9 +135,9 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
     if (!GetWindowRect(window, &windowRect))
         return false;
     DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
-    // The extended style is read only where it can matter.
-    DWORD exStyle = HasMinOrMaxBox(style) ? 0 : (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
-    CaptionGeometryFrom(windowRect, style, exStyle, ReadCaptionMetrics(), geometry);
+    DWORD exStyle = (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
+    CaptionGeometryFrom(windowRect, style, exStyle, ReadCaptionMetrics(), geometry,
+                        WindowDpi(window));
     return true;
 }
 
@@ -95,18 +161,37 @@ RECT GetButtonRect(const CaptionGeometry& g, const ButtonLayout& layout)
     return rect;
 }
 
+RECT ScreenButtonRect(const CaptionGeometry& g, const ButtonLayout& layout)
+{
+    RECT rect = {0, 0, 0, 0};
+    if (!ButtonShown(g, layout))
+        return rect;
+    rect = GetButtonRect(g, layout);
+    if (g.mirrored) {
+        const LONG left = g.windowWidth - rect.right;
+        rect.right = g.windowWidth - rect.left;
+        rect.left = left;
+    }
+    OffsetRect(&rect, g.WindowOrigin.x, g.WindowOrigin.y);
+    return rect;
+}
+
 HitZone ZoneAtPoint(const CaptionGeometry& g, const ButtonLayout& layout, LPARAM lParam,
                     POINT* screen, POINT* relative)
 {
     const LONG x = (SHORT)LOWORD(lParam);
     const LONG y = (SHORT)HIWORD(lParam);
-    const LONG rx = x - g.WindowOrigin.x;
+    LONG rx = x - g.WindowOrigin.x;
     const LONG ry = y - g.WindowOrigin.y;
+    if (g.mirrored)
+        rx = g.windowWidth - 1 - rx;
     if (screen) { screen->x = x; screen->y = y; }
     if (relative) { relative->x = rx; relative->y = ry; }
+    if (!ButtonShown(g, layout))
+        return ZONE_NONE;
     const LONG left = ButtonPosX(g, layout);
     const LONG top = ButtonPosY(g, layout);
-    const LONG arrowLeft = left + layout.width - ARROW_ZONE_WIDTH;
+    const LONG arrowLeft = left + layout.width - layout.arrowZone;
     if (ry < top || ry >= top + layout.height)
         return ZONE_NONE;
     if (rx >= left && rx < arrowLeft)
@@ -120,9 +205,15 @@ POINT GetMenuAnchor(const CaptionGeometry& g, const ButtonLayout& layout,
                     LONG windowLeft, LONG windowTop)
 {
     POINT anchor;
-    anchor.x = windowLeft + ButtonPosX(g, layout);
+    anchor.x = g.mirrored ? windowLeft + g.windowWidth - ButtonPosX(g, layout)
+                          : windowLeft + ButtonPosX(g, layout);
     anchor.y = windowTop + g.captionRect.top + Half(g.captionHeight + layout.height) + 1;
     return anchor;
+}
+
+UINT MenuAlignment(const CaptionGeometry& g)
+{
+    return g.mirrored ? TPM_RIGHTALIGN : 0;
 }
 
 POINT ChildSearchPoint(const CaptionGeometry& g, const ButtonLayout& layout)

@@ -1,8 +1,12 @@
 // Where the caption button sits, which zone a click hits, where the menu opens.
-// The arithmetic is pure over the window rectangle, styles and metrics; the
-// HWND overloads are the thin readers that take those from the system.
+// The arithmetic is pure over the window rectangle, styles, metrics and DPI;
+// the HWND overloads are the thin readers that take those from the system.
+// A mirrored window (WS_EX_LAYOUTRTL) is worked out in the coordinates its
+// window DC paints in, and its screen points and rectangles are mirrored the
+// way that DC mirrors the paint.
 #pragma once
 #include <windows.h>
+#include "core/process_state.h"
 
 enum { ARROW_ZONE_WIDTH = 20 };
 
@@ -22,30 +26,56 @@ struct CaptionGeometry {
     LONG captionHeight;
     POINT WindowOrigin;  // screen coordinates
     RECT captionRect;    // window-relative
+    // How the window shows its caption, beyond where the button sits.
+    LONG windowWidth;    // a mirrored window shows window-relative x at windowWidth - 1 - x
+    LONG iconRight;      // window-relative end of the caption icon (the system menu zone)
+    UINT dpi;            // the window's dots per inch
+    BOOL mirrored;       // WS_EX_LAYOUTRTL: the window DC mirrors what is painted
 };
 
 struct ButtonLayout {
     LONG width;
     LONG height;
     LONG margin;
+    LONG arrowZone = ARROW_ZONE_WIDTH;  // the drop-down part at the right end
 };
 
 CaptionMetrics ReadCaptionMetrics();
 ButtonLayout CurrentButtonLayout();  // buttonWidth, buttonHeight, buttonMargin
+UINT WindowDpi(HWND window);
+
+// A size at BASE_DPI scaled to dpi, rounded half away from zero.
+LONG ScaleToDpi(LONG value, UINT dpi);
+// The layout one window's button is painted and hit-tested with: the width
+// as measured at measuredDpi, everything else as at BASE_DPI, all scaled to
+// the window's DPI, and no taller than its caption.
+ButtonLayout FitButtonLayout(const ButtonLayout& measured, UINT measuredDpi,
+                             const CaptionGeometry& geometry);
+ButtonLayout ButtonLayoutFor(const CaptionGeometry& geometry);  // the process's measured values
+// Shown only when it fits between the caption icon and the system buttons;
+// a hidden button is neither painted nor clicked nor kept from the system.
+bool ButtonShown(const CaptionGeometry& geometry, const ButtonLayout& layout);
 
 // exStyle only matters without a minimize or maximize box.
 LONG ReservedRightWidth(DWORD style, DWORD exStyle, const CaptionMetrics& metrics);
 void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
-                         const CaptionMetrics& metrics, CaptionGeometry* geometry);
+                         const CaptionMetrics& metrics, CaptionGeometry* geometry,
+                         UINT dpi = BASE_DPI);
 
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry);
 
 LONG ButtonPosX(const CaptionGeometry& geometry, const ButtonLayout& layout);
 LONG ButtonPosY(const CaptionGeometry& geometry, const ButtonLayout& layout);
 RECT GetButtonRect(const CaptionGeometry& geometry, const ButtonLayout& layout);
-// relative, when given, receives the point minus WindowOrigin.
+// Where the button shows on the screen; empty when it is not shown.
+RECT ScreenButtonRect(const CaptionGeometry& geometry, const ButtonLayout& layout);
+// relative, when given, receives the point minus WindowOrigin (mirrored in a
+// mirrored window). A button that is not shown has no zones.
 HitZone ZoneAtPoint(const CaptionGeometry& geometry, const ButtonLayout& layout,
                     LPARAM lParam, POINT* screen = nullptr, POINT* relative = nullptr);
+// Under the button's left edge; in a mirrored window under its right edge,
+// with the menu's right side there (MenuAlignment).
 POINT GetMenuAnchor(const CaptionGeometry& geometry, const ButtonLayout& layout,
                     LONG windowLeft, LONG windowTop);
+UINT MenuAlignment(const CaptionGeometry& geometry);  // 0 or TPM_RIGHTALIGN
 POINT ChildSearchPoint(const CaptionGeometry& geometry, const ButtonLayout& layout);

@@ -87,10 +87,10 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
         return 0;
     Trace("Opening up the hook menu");
     POINT anchor =
-        GetMenuAnchor(geometry, CurrentButtonLayout(), windowRect.left, windowRect.top);
+        GetMenuAnchor(geometry, ButtonLayoutFor(geometry), windowRect.left, windowRect.top);
     UINT_PTR command = (UINT_PTR)TrackPopupMenu(
-        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON, anchor.x, anchor.y, 0, window,
-        nullptr);
+        popup, TPM_RETURNCMD | TPM_NONOTIFY | TPM_RIGHTBUTTON | MenuAlignment(geometry),
+        anchor.x, anchor.y, 0, window, nullptr);
     Trace("pop up menu choice: %d", (int)command);
     return command;
 }

@@ -32,10 +32,10 @@ LabelFont SelectLabelFont()
     return SelectLabelFontFor(GetUILanguageCode());
 }
 
-HFONT CreateLabelFont()
+HFONT CreateLabelFont(UINT dpi)
 {
     LabelFont font = SelectLabelFont();
-    return CreateFontW(font.height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+    return CreateFontW(ScaleToDpi(font.height, dpi), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                        FIXED_PITCH | FF_DONTCARE, font.face);
 }
@@ -54,10 +54,31 @@ static void TraceLoadFailure()
         LocalFree(text);
 }
 
+// Measures the longer label in the label font at dpi for buttonWidth.
+static void MeasureLabel(HDC windowDc, UINT dpi)
+{
+    wchar_t startLabel[TEXT_BUFFER_CHARS] = {};
+    wchar_t stopLabel[TEXT_BUFFER_CHARS] = {};
+    LoadStringW(processState.module.moduleInstance, IDS_START_SHARING, startLabel, TEXT_BUFFER_CHARS);
+    LoadStringW(processState.module.moduleInstance, IDS_STOP_SHARING, stopLabel, TEXT_BUFFER_CHARS);
+
+    HFONT font = CreateLabelFont(dpi);
+    HGDIOBJ previousFont = SelectObject(windowDc, font);
+    const wchar_t* measured = LongerLabel(startLabel, stopLabel);
+    SIZE extent;
+    if (GetTextExtentPointW(windowDc, measured, lstrlenW(measured), &extent)) {
+        processState.button.buttonWidth = extent.cx + ScaleToDpi(24, dpi);
+        processState.button.measuredDpi = dpi;
+    }
+    SelectObject(windowDc, previousFont);
+    if (font)
+        DeleteObject(font);
+}
+
 // Loads the bitmaps the cache lacks and measures the longer label for
 // buttonWidth. A loaded bitmap is never replaced: another thread may be
 // painting with it.
-static void FillBitmapCache(HDC windowDc)
+static void FillBitmapCache(HDC windowDc, UINT dpi)
 {
     for (int slot = 0; slot < BUTTON_BITMAP_COUNT; ++slot) {
         if (processState.button.buttonBitmaps[slot] == nullptr)
@@ -68,21 +89,7 @@ static void FillBitmapCache(HDC windowDc)
     Trace("BITMAPS were NULL");
     if (processState.button.buttonBitmaps[SLOT_START_FILL] == nullptr)
         TraceLoadFailure();
-
-    wchar_t startLabel[TEXT_BUFFER_CHARS] = {};
-    wchar_t stopLabel[TEXT_BUFFER_CHARS] = {};
-    LoadStringW(processState.module.moduleInstance, IDS_START_SHARING, startLabel, TEXT_BUFFER_CHARS);
-    LoadStringW(processState.module.moduleInstance, IDS_STOP_SHARING, stopLabel, TEXT_BUFFER_CHARS);
-
-    HFONT font = CreateLabelFont();
-    HGDIOBJ previousFont = SelectObject(windowDc, font);
-    const wchar_t* measured = LongerLabel(startLabel, stopLabel);
-    SIZE extent;
-    if (GetTextExtentPointW(windowDc, measured, lstrlenW(measured), &extent))
-        processState.button.buttonWidth = extent.cx + 24;
-    SelectObject(windowDc, previousFont);
-    if (font)
-        DeleteObject(font);
+    MeasureLabel(windowDc, dpi);
 }
 
 static bool CacheComplete()
@@ -122,18 +129,22 @@ const wchar_t* LongerLabel(const wchar_t* startLabel, const wchar_t* stopLabel)
 }
 
 ButtonPlacement PlaceButton(const CaptionGeometry& g, const ButtonLayout& layout,
-                            LONG arrowWidth)
+                            LONG arrowWidth, LONG capWidth)
 {
     const LONG x = ButtonPosX(g, layout);
     const LONG y = ButtonPosY(g, layout);
     const LONG d = (g.captionHeight - layout.height) / 2;
+    const LONG pixel = ScaleToDpi(1, g.dpi);
     // The arrow end's right edge is the button's right edge.
     const LONG arrowLeft = g.captionRect.left + g.captionWidth - layout.margin - arrowWidth;
     ButtonPlacement placement;
     placement.fill = RECT{x, y, x + layout.width, y + layout.height};
     placement.leftCap = POINT{x, y};
     placement.arrow = POINT{arrowLeft, y};
-    placement.label = RECT{x + 4, y - 1, arrowLeft, g.captionRect.bottom - d - 1};
+    placement.capSize = SIZE{capWidth, layout.height};
+    placement.arrowSize = SIZE{arrowWidth, layout.height};
+    placement.label = RECT{x + ScaleToDpi(4, g.dpi), y - pixel, arrowLeft,
+                           g.captionRect.bottom - d - pixel};
     return placement;
 }
 
@@ -145,18 +156,27 @@ static SIZE BitmapSize(HBITMAP bitmap)
     return size;
 }
 
-// Blits one bitmap through the memory DC at its own size.
-static void BlitAt(HDC windowDc, HDC memoryDc, HBITMAP bitmap, POINT at)
+// Blits one bitmap through the memory DC into a rectangle: at its own size
+// as it is, otherwise stretched pixel by pixel (no blending of rows that a
+// shorter button drops) with the DC's stretch mode given back.
+static void BlitInto(HDC windowDc, HDC memoryDc, HBITMAP bitmap, POINT at, SIZE to)
 {
     SelectObject(memoryDc, bitmap);
     const SIZE size = BitmapSize(bitmap);
-    BitBlt(windowDc, at.x, at.y, size.cx, size.cy, memoryDc, 0, 0, SRCCOPY);
+    if (to.cx == size.cx && to.cy == size.cy) {
+        BitBlt(windowDc, at.x, at.y, to.cx, to.cy, memoryDc, 0, 0, SRCCOPY);
+        return;
+    }
+    const int previousMode = to.cy == size.cy ? 0 : SetStretchBltMode(windowDc, COLORONCOLOR);
+    StretchBlt(windowDc, at.x, at.y, to.cx, to.cy, memoryDc, 0, 0, size.cx, size.cy, SRCCOPY);
+    if (previousMode)
+        SetStretchBltMode(windowDc, previousMode);
 }
 
-static void DrawLabel(HDC windowDc, const wchar_t* label, RECT rect)
+static void DrawLabel(HDC windowDc, const wchar_t* label, RECT rect, UINT dpi)
 {
     SetTextColor(windowDc, RGB(255, 255, 255));
-    HFONT font = CreateLabelFont();
+    HFONT font = CreateLabelFont(dpi);
     HGDIOBJ previousFont = SelectObject(windowDc, font);
     SetBkMode(windowDc, TRANSPARENT);
     DrawTextW(windowDc, label, lstrlenW(label), &rect,
@@ -167,23 +187,29 @@ static void DrawLabel(HDC windowDc, const wchar_t* label, RECT rect)
         DeleteObject(font);
 }
 
-// The fill stretched over the button, the two ends at their own sizes, the
-// label on top; the memory DC gets its bitmap back.
+// The fill stretched over the button, the two ends at their own sizes
+// scaled to the window's DPI, the label on top; the memory DC gets its
+// bitmap back.
 static void PaintFace(HDC windowDc, HDC memoryDc, const CaptionGeometry& g,
-                      const ButtonFace& face, const wchar_t* label)
+                      const ButtonLayout& layout, const ButtonFace& face, const wchar_t* label)
 {
     const HBITMAP* bitmaps = processState.button.buttonBitmaps;
     const HBITMAP fill = bitmaps[face.fill];
-    const HBITMAP arrow = bitmaps[face.arrow];
-    const ButtonPlacement at = PlaceButton(g, CurrentButtonLayout(), BitmapSize(arrow).cx);
+    const ButtonPlacement at =
+        PlaceButton(g, layout, ScaleToDpi(BitmapSize(bitmaps[face.arrow]).cx, g.dpi),
+                    ScaleToDpi(BitmapSize(bitmaps[face.leftCap]).cx, g.dpi));
 
     HGDIOBJ previousBitmap = SelectObject(memoryDc, fill);
     const SIZE fillSize = BitmapSize(fill);
+    const int previousMode =
+        at.fill.bottom - at.fill.top == fillSize.cy ? 0 : SetStretchBltMode(windowDc, COLORONCOLOR);
     StretchBlt(windowDc, at.fill.left, at.fill.top, at.fill.right - at.fill.left,
                at.fill.bottom - at.fill.top, memoryDc, 0, 0, fillSize.cx, fillSize.cy, SRCCOPY);
-    BlitAt(windowDc, memoryDc, bitmaps[face.leftCap], at.leftCap);
-    BlitAt(windowDc, memoryDc, arrow, at.arrow);
-    DrawLabel(windowDc, label, at.label);
+    if (previousMode)
+        SetStretchBltMode(windowDc, previousMode);
+    BlitInto(windowDc, memoryDc, bitmaps[face.leftCap], at.leftCap, at.capSize);
+    BlitInto(windowDc, memoryDc, bitmaps[face.arrow], at.arrow, at.arrowSize);
+    DrawLabel(windowDc, label, at.label, g.dpi);
     SelectObject(memoryDc, previousBitmap);
 }
 
@@ -191,7 +217,9 @@ static void PaintFace(HDC windowDc, HDC memoryDc, const CaptionGeometry& g,
 static void PaintWithCache(HWND window, const CaptionGeometry& g, HDC windowDc, HDC memoryDc)
 {
     if (!CacheComplete())
-        FillBitmapCache(windowDc);
+        FillBitmapCache(windowDc, g.dpi);
+    else if (processState.button.measuredDpi != g.dpi)
+        MeasureLabel(windowDc, g.dpi);  // a window of another DPI than the last measured
     const subclassData* record = FindSubclassData(window);
     const ButtonFace face = ChooseButtonFace(record ? record->state : 0);
     const HBITMAP* bitmaps = processState.button.buttonBitmaps;
@@ -200,9 +228,12 @@ static void PaintWithCache(HWND window, const CaptionGeometry& g, HDC windowDc, 
         Trace("ICONS ARE NULL");
         return;
     }
+    const ButtonLayout layout = ButtonLayoutFor(g);
+    if (!ButtonShown(g, layout))
+        return;
     wchar_t label[TEXT_BUFFER_CHARS] = {};
     LoadStringW(processState.module.moduleInstance, face.label, label, TEXT_BUFFER_CHARS);
-    PaintFace(windowDc, memoryDc, g, face, label);
+    PaintFace(windowDc, memoryDc, g, layout, face, label);
 }
 
 void DrawButton(HWND window, const CaptionGeometry& geometry)

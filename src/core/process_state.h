@@ -11,7 +11,9 @@ enum ButtonBitmapSlot {
     BUTTON_BITMAP_COUNT
 };
 
+// Sizes at BASE_DPI (100 %); a window of another DPI gets them scaled.
 enum {
+    BASE_DPI = 96,
     INITIAL_BUTTON_WIDTH = 90,
     BUTTON_HEIGHT = 18,
 };
@@ -63,17 +65,19 @@ struct ModuleState {
 // The caption button's part: its size and the bitmap cache.
 struct ButtonState {
     LONG buttonWidth = INITIAL_BUTTON_WIDTH;          // set once the label is measured
+    UINT measuredDpi = BASE_DPI;                      // the DPI buttonWidth was measured at
     LONG buttonHeight = BUTTON_HEIGHT;                // the bitmaps' height; never changes
     HBITMAP buttonBitmaps[BUTTON_BITMAP_COUNT] = {};  // loaded at the first paint
     volatile LONG cacheInUse = 0;                     // 1 while a thread fills or paints with it
 };
 
-// The SubclassRegistry; registryLock guards the three lists.
+// The SubclassRegistry; registryLock guards the three lists and the index.
 struct RegistryState {
     HANDLE processHeap = nullptr;          // where the pool blocks come from
     subclassData* activeList = nullptr;    // records in use, largest handle first
     subclassData* freeList = nullptr;      // records to hand out, from the front
     RecordPoolBlock* poolBlocks = nullptr; // newest first
+    LiveWindow liveIndex[LIVE_INDEX_SLOTS] = {};  // beside activeList, which stays the truth
     CRITICAL_SECTION registryLock = {};    // initialised by StartRegistry
     bool registryLockReady = false;        // a failed attach never initialised the lock
 };

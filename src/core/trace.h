@@ -4,6 +4,8 @@
 
 #ifdef VORLINT_TRACE
 void Trace(const char* format, ...);
+constexpr bool TRACE_ENABLED = true;
 #else
 inline void Trace(const char*, ...) {}
+constexpr bool TRACE_ENABLED = false;  // reads made only for a trace line are left out
 #endif

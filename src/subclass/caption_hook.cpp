@@ -178,7 +178,7 @@ static void Decorate(ThreadHook* t, const HookCall& call)
     if (IsDecorateCommand(call.wParam) && AcceptsButton(window)) {
         CaptionGeometry geometry;
         if (ComputeCaptionGeometry(window, &geometry))
-            SubclassChildrenAtPoint(window, ChildSearchPoint(geometry, CurrentButtonLayout()),
+            SubclassChildrenAtPoint(window, ChildSearchPoint(geometry, ButtonLayoutFor(geometry)),
                                     window, WALK_SUBCLASS);
     }
     subclassData* record = Subclass(nullptr, window);
@@ -204,7 +204,7 @@ static void Release(HWND window)
     } else {
         CaptionGeometry geometry;
         if (ComputeCaptionGeometry(window, &geometry)) {
-            POINT point = ChildSearchPoint(geometry, CurrentButtonLayout());
+            POINT point = ChildSearchPoint(geometry, ButtonLayoutFor(geometry));
             Trace("Looking for child windows at point %d,%d", point.x, point.y);
             SubclassChildrenAtPoint(window, point, window, WALK_RELEASE);
         }

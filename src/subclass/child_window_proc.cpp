@@ -22,7 +22,7 @@ static LRESULT HandleButtonForParent(subclassData& record, UINT message, WPARAM 
     CaptionGeometry geometry;
     if (!ComputeCaptionGeometry(record.parent, &geometry))
         return PassOn(record, message, wParam, lParam);  // parent gone: outside the button
-    const ButtonLayout layout = CurrentButtonLayout();
+    const ButtonLayout layout = ButtonLayoutFor(geometry);
     POINT screen, relative;
     HitZone zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
     Trace("**** For parent: Absolute X,Y: %d,%d ButtonPosX: %d, ButtonPosY: %d, Click x,y: "
@@ -44,15 +44,47 @@ static LRESULT HandleButtonForParent(subclassData& record, UINT message, WPARAM 
     return PassOn(record, message, wParam, lParam);
 }
 
+ChildHandler ChildHandlerFor(UINT message)
+{
+    switch (message) {
+    case WM_ACTIVATE:
+    case WM_PAINT:
+    case WM_ERASEBKGND:
+    case WM_ACTIVATEAPP:
+    case WM_WINDOWPOSCHANGING:
+    case WM_WINDOWPOSCHANGED:
+    case WM_STYLECHANGED:
+    case WM_DISPLAYCHANGE:
+    case WM_SYNCPAINT: return CHILD_REPAINT_PARENT;
+    case WM_NCLBUTTONDOWN: return CHILD_BUTTON;
+    default: return CHILD_NONE;
+    }
+}
+
+// The state test, with its trace lines; true: pass the message through.
+static bool Ignored(HWND window)
+{
+    if (IsIconic(window)) {
+        Trace("Window minimized so ignoring messages.");
+        return true;
+    }
+    if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0) {
+        Trace("Window invisible so ignoring messages.");
+        return true;
+    }
+    return false;
+}
+
 LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering ChildWindowProc for msg: %x, hwnd: %x", message, window);
-    if (!IsWindow(window)) {
+    bool exists = false;
+    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
+    if (!exists) {
         Trace("Unsubclassing at ChildWindowProc entry");
         UnSubclass(window, true);
         return 0;
     }
-    subclassData* record = FindSubclassData(window);
     if (record == nullptr) {
         Trace("Unable to Locate %x", window);
         return 0;
@@ -72,27 +104,16 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
             RestoreOriginalProc(*record);
         return 0;
     }
-    if (IsIconic(window)) {
-        Trace("Window minimized so ignoring messages.");
+    const ChildHandler handler = ChildHandlerFor(message);
+    if (handler == CHILD_NONE) {  // passed through in every state of the window
+        if (TRACE_ENABLED)
+            Ignored(window);
         return PassThrough(*record, message, wParam, lParam);
     }
-    if ((GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) == 0) {
-        Trace("Window invisible so ignoring messages.");
+    if (Ignored(window))
         return PassThrough(*record, message, wParam, lParam);
-    }
-    switch (message) {
-    case WM_ACTIVATE:
-    case WM_PAINT:
-    case WM_ERASEBKGND:
-    case WM_ACTIVATEAPP:
-    case WM_WINDOWPOSCHANGING:
-    case WM_WINDOWPOSCHANGED:
-    case WM_STYLECHANGED:
-    case WM_DISPLAYCHANGE:
-    case WM_SYNCPAINT:
-        PostRepaintToParent(*record);
-        return PassThrough(*record, message, wParam, lParam);
-    case WM_NCLBUTTONDOWN: return HandleButtonForParent(*record, message, wParam, lParam);
-    default: return PassThrough(*record, message, wParam, lParam);
-    }
+    if (handler == CHILD_BUTTON)
+        return HandleButtonForParent(*record, message, wParam, lParam);
+    PostRepaintToParent(*record);
+    return PassThrough(*record, message, wParam, lParam);
 }

@@ -5,9 +5,11 @@ LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM l
     return record.callProc(record.originalProc, record.window, message, wParam, lParam);
 }
 
+// No second IsWindow: nothing has run on the window's thread since the lookup
+// found it, and only that thread can destroy it.
 LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (record.originalProc == nullptr || record.window == nullptr || !IsWindow(record.window))
+    if (record.originalProc == nullptr || record.window == nullptr)
         return 0;
     return PassOn(record, message, wParam, lParam);
 }
@@ -15,8 +17,8 @@ LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPA
 bool RunsOurProcedure(const subclassData& record)
 {
     // Read in the flavour the procedure was installed with, so no thunk stands between.
-    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongA;
-    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongA(record.window, GWL_WNDPROC)
-                                       : GetWindowLongW(record.window, GWL_WNDPROC));
+    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongPtrA;
+    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongPtrA(record.window, GWLP_WNDPROC)
+                                       : GetWindowLongPtrW(record.window, GWLP_WNDPROC));
     return current == WindowProc || current == ChildWindowProc;
 }

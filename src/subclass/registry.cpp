@@ -16,6 +16,31 @@ struct InsertionPoint {
     subclassData* stopped;  // null at the end
 };
 
+// Fibonacci hashing: handles differ in the low word (a table slot) and in the
+// high word (the slot's generation).
+LiveWindow& LiveSlot(HWND window)
+{
+    const UINT32 key = (UINT32)(UINT_PTR)window;
+    return registry.liveIndex[(key * 2654435761u) >> (32 - LIVE_INDEX_BITS)];
+}
+
+// Under registryLock, whenever a record leaves the active list or its window
+// leaves our procedure.
+void ForgetLiveRecord(const subclassData* record)
+{
+    LiveWindow& slot = LiveSlot(record->window);
+    if (slot.record == record)
+        slot = LiveWindow{nullptr, nullptr};
+}
+
+// Under registryLock. A hit is the record the walk would find: a slot only
+// ever holds a record of the active list keyed by the slot's window.
+subclassData* IndexedRecord(HWND window)
+{
+    const LiveWindow& slot = LiveSlot(window);
+    return window != nullptr && slot.window == window ? slot.record : nullptr;
+}
+
 // The list is sorted descending, so the walk stops at the first handle that
 // is not greater than the wanted one.
 InsertionPoint Walk(HWND window)
@@ -42,6 +67,7 @@ bool PurgeDeadRecords()
                 kept->next = following;
             else
                 registry.activeList = following;
+            ForgetLiveRecord(record);
             record->next = registry.freeList;
             registry.freeList = record;
             removed = true;
@@ -131,12 +157,41 @@ void ShutdownRegistry()
     registry.registryLockReady = false;
 }
 
+// Under registryLock.
+static subclassData* LookUp(HWND window)
+{
+    if (subclassData* indexed = IndexedRecord(window))
+        return indexed;
+    InsertionPoint point = Walk(window);
+    return point.stopped && point.stopped->window == window ? point.stopped : nullptr;
+}
+
 subclassData* FindSubclassData(HWND window)
 {
     EnterCriticalSection(&registry.registryLock);
-    InsertionPoint point = Walk(window);
-    subclassData* found =
-        point.stopped && point.stopped->window == window ? point.stopped : nullptr;
+    subclassData* found = LookUp(window);
+    LeaveCriticalSection(&registry.registryLock);
+    return found;
+}
+
+// IsWindow and the procedure read send nothing, so they may run under the lock.
+subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists)
+{
+    EnterCriticalSection(&registry.registryLock);
+    subclassData* found = IndexedRecord(window);
+    if (found) {
+        *exists = true;
+        if (lastMessage)
+            ForgetLiveRecord(found);
+    } else {
+        *exists = IsWindow(window) != FALSE;
+        if (*exists)
+            found = LookUp(window);
+        // Only a window whose current procedure is ours: its WM_NCDESTROY is
+        // sure to pass through us.
+        if (found && !lastMessage && RunsOurProcedure(*found))
+            LiveSlot(window) = LiveWindow{window, found};
+    }
     LeaveCriticalSection(&registry.registryLock);
     return found;
 }
@@ -184,6 +239,8 @@ void FreeRecordPool()
     registry.poolBlocks = nullptr;
     registry.activeList = nullptr;
     registry.freeList = nullptr;
+    for (LiveWindow& slot : registry.liveIndex)
+        slot = LiveWindow{nullptr, nullptr};
 }
 
 void UnSubclass(HWND window, bool redraw)
@@ -206,7 +263,10 @@ bool StillSubclassed(HWND window)
 
 void RestoreOriginalProc(const subclassData& record)
 {
-    record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
+    EnterCriticalSection(&registry.registryLock);
+    ForgetLiveRecord(&record);
+    LeaveCriticalSection(&registry.registryLock);
+    record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
 }
 
 void ReleaseRecord(subclassData& record, bool redraw)

@@ -21,7 +21,17 @@ void FreeRecordPool();          // the pool's half of the shutdown: empties the 
 subclassData* FindSubclassData(HWND window);
 subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
 
-// Puts the record's original procedure back with its set-procedure function.
+// The window procedures' lookup, at every message. Sets *exists to whether the
+// window exists (IsWindow) and returns its record, or null. A window that
+// runs our procedure and was seen alive before is found in the index of live
+// windows, without asking the system or walking the list: it stays alive
+// until its last message, WM_NCDESTROY, which passes through our procedure
+// (lastMessage true) and takes it out, or until its original procedure is put
+// back. Every such restore goes through RestoreOriginalProc.
+subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists);
+
+// Puts the record's original procedure back with its set-procedure function;
+// the window leaves the index of live windows.
 void RestoreOriginalProc(const subclassData& record);
 // UnSubclass's steps after the query: state 1, original procedure back, and the
 // window redrawn (redraw) or its frame repainted at once.

@@ -40,8 +40,9 @@ static LRESULT HandleNcPaint(subclassData& record, UINT message, WPARAM wParam, 
     CaptionGeometry geometry;
     if (!ComputeCaptionGeometry(record.window, &geometry))
         return PassOn(record, message, wParam, lParam);  // gone: no region, no paint
-    RECT button = GetButtonRect(geometry, CurrentButtonLayout());
-    OffsetRect(&button, geometry.WindowOrigin.x, geometry.WindowOrigin.y);
+    // Where the button shows on the screen: mirrored as a mirrored window paints
+    // it, empty when it does not fit.
+    RECT button = ScreenButtonRect(geometry, ButtonLayoutFor(geometry));
     HRGN buttonRegion = CreateRectRgnIndirect(&button);
     HRGN result = CreateRectRgn(0, 0, 1, 1);
     if (wParam > 1) {
@@ -104,7 +105,7 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     CaptionGeometry geometry;
     HitZone zone = ZONE_NONE;
     if (wParam == HTCAPTION && ComputeCaptionGeometry(record.window, &geometry)) {
-        const ButtonLayout layout = CurrentButtonLayout();
+        const ButtonLayout layout = ButtonLayoutFor(geometry);
         POINT screen, relative;
         zone = ZoneAtPoint(geometry, layout, lParam, &screen, &relative);
         Trace("**** Absolute X,Y: %d,%d, WindowOrigin.x: %d ButtonPosX: %d, ButtonPosY: %d, "
@@ -134,32 +135,18 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     return result;
 }
 
-static LRESULT Route(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam,
-                     LONG style)
+WindowHandler HandlerFor(UINT message)
 {
     switch (message) {
     case WM_DESTROY:
-        Trace(" WindowProc WM_DESTROY");
-        return HandleCloseAndDestroy(record, message, wParam, lParam);
     case WM_CLOSE:
     case WM_QUIT:
-        Trace("#### WindowProc WM_CLOSE");
-        return HandleCloseAndDestroy(record, message, wParam, lParam);
-    case WM_NCDESTROY:
-        Trace("WindowProc WM_NCDESTORY");
-        return HandleCloseAndDestroy(record, message, wParam, lParam);
-    case WM_SETTEXT: return HandleSetText(record, message, wParam, lParam, style);
-    case WM_MOUSEACTIVATE:
-        Trace("WM_MOUSEACTIVATE");
-        return HandleMouseActivate(record, message, wParam, lParam);
-    case WM_NCPAINT: return HandleNcPaint(record, message, wParam, lParam);
+    case WM_NCDESTROY: return HANDLER_CLOSE_AND_DESTROY;
+    case WM_SETTEXT: return HANDLER_SET_TEXT;
+    case WM_MOUSEACTIVATE: return HANDLER_MOUSE_ACTIVATE;
+    case WM_NCPAINT: return HANDLER_NC_PAINT;
     case WM_NCLBUTTONDOWN:
-        Trace("WM_NCLBUTTONDOWN");
-        Trace("WM_NCLBUTTONDBLCLK");
-        return HandleButton(record, message, wParam, lParam);
-    case WM_NCLBUTTONDBLCLK:
-        Trace("WM_NCLBUTTONDBLCLK");
-        return HandleButton(record, message, wParam, lParam);
+    case WM_NCLBUTTONDBLCLK: return HANDLER_BUTTON;
     case WM_ACTIVATE:
     case WM_ACTIVATEAPP:
     case WM_WINDOWPOSCHANGING:
@@ -171,21 +158,53 @@ static LRESULT Route(subclassData& record, UINT message, WPARAM wParam, LPARAM l
     case WM_UNNAMED_00AE:
     case WM_SYSCOMMAND:
     case WM_CAPTURECHANGED:
-    case WM_UNNAMED_0D00:
-        return HandleNaive(record, message, wParam, lParam);
-    default: return PassThrough(record, message, wParam, lParam);
+    case WM_UNNAMED_0D00: return HANDLER_NAIVE;
+    default: return HANDLER_NONE;
     }
+}
+
+static void TraceRouted(UINT message)
+{
+    switch (message) {
+    case WM_DESTROY: Trace(" WindowProc WM_DESTROY"); break;
+    case WM_CLOSE:
+    case WM_QUIT: Trace("#### WindowProc WM_CLOSE"); break;
+    case WM_NCDESTROY: Trace("WindowProc WM_NCDESTORY"); break;
+    case WM_MOUSEACTIVATE: Trace("WM_MOUSEACTIVATE"); break;
+    case WM_NCLBUTTONDOWN:
+        Trace("WM_NCLBUTTONDOWN");
+        Trace("WM_NCLBUTTONDBLCLK");
+        break;
+    case WM_NCLBUTTONDBLCLK: Trace("WM_NCLBUTTONDBLCLK"); break;
+    }
+}
+
+static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, WPARAM wParam,
+                     LPARAM lParam, LONG style)
+{
+    TraceRouted(message);
+    switch (handler) {
+    case HANDLER_CLOSE_AND_DESTROY: return HandleCloseAndDestroy(record, message, wParam, lParam);
+    case HANDLER_SET_TEXT: return HandleSetText(record, message, wParam, lParam, style);
+    case HANDLER_MOUSE_ACTIVATE: return HandleMouseActivate(record, message, wParam, lParam);
+    case HANDLER_NC_PAINT: return HandleNcPaint(record, message, wParam, lParam);
+    case HANDLER_BUTTON: return HandleButton(record, message, wParam, lParam);
+    case HANDLER_NAIVE: return HandleNaive(record, message, wParam, lParam);
+    case HANDLER_NONE: break;
+    }
+    return PassThrough(record, message, wParam, lParam);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
-    if (!IsWindow(window)) {
+    bool exists = false;
+    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
+    if (!exists) {
         Trace("Unsubclassing at WindowProc entry");
         UnSubclass(window, false);
         return 0;
     }
-    subclassData* record = FindSubclassData(window);
     if (record == nullptr) {
         Trace("Unable to Locate %x", window);
         return 0;
@@ -203,6 +222,12 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == sharedSettings.captionMessage)
         return AnswerCaptionControl(*record, wParam);
+    const WindowHandler handler = HandlerFor(message);
+    if (handler == HANDLER_NONE) {  // passed through in every state of the window
+        if (TRACE_ENABLED && IsIconic(window))
+            Trace("Window minimized so ignoring messages.");
+        return PassThrough(*record, message, wParam, lParam);
+    }
     if (IsIconic(window)) {
         Trace("Window minimized so ignoring messages.");
         return PassThrough(*record, message, wParam, lParam);
@@ -210,5 +235,5 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     LONG style = GetWindowLongW(window, GWL_STYLE);
     if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)
         return PassThrough(*record, message, wParam, lParam);
-    return Route(*record, message, wParam, lParam, style);
+    return Route(handler, *record, message, wParam, lParam, style);
 }

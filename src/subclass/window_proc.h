@@ -6,7 +6,27 @@
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Shared by both procedures.
+// Which handler WindowProc gives a message of a window that is visible,
+// captioned and not minimized. HANDLER_NONE: the pass-through rule, as for
+// every message of a window in any other state, so such a message needs no
+// read of the window's state.
+enum WindowHandler {
+    HANDLER_NONE,
+    HANDLER_CLOSE_AND_DESTROY,
+    HANDLER_NAIVE,
+    HANDLER_SET_TEXT,
+    HANDLER_MOUSE_ACTIVATE,
+    HANDLER_NC_PAINT,
+    HANDLER_BUTTON,
+};
+WindowHandler HandlerFor(UINT message);
+
+// ChildWindowProc's, for a visible child that is not minimized.
+enum ChildHandler { CHILD_NONE, CHILD_REPAINT_PARENT, CHILD_BUTTON };
+ChildHandler ChildHandlerFor(UINT message);
+
+// Shared by both procedures. PassThrough is the pass-through rule for a window
+// that the procedure's lookup has just found to exist.
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam);
 // Whether the window's current procedure is one of ours, read without a message.

@@ -52,6 +52,7 @@ void MenuDriver::Drive()
     RECT rect;
     GetWindowRect(menuWindow, &rect);
     position_ = {rect.left, rect.top};
+    rect_ = rect;
     HMENU menu = (HMENU)SendMessageW(menuWindow, MN_GETHMENU, 0, 0);
     int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {

@@ -25,6 +25,7 @@ public:
     bool Opened() const { return opened_; }
     const std::vector<OpenMenuEntry>& Entries() const { return entries_; }
     POINT Position() const { return position_; }
+    RECT Rect() const { return rect_; }  // the open menu's window, screen coordinates
 private:
     static DWORD WINAPI Run(LPVOID self);
     void Drive();
@@ -33,4 +34,5 @@ private:
     bool opened_ = false;
     std::vector<OpenMenuEntry> entries_;
     POINT position_ = {};
+    RECT rect_ = {};
 };
