@@ -10,6 +10,9 @@
 //   user           messages a user generates over the caption, on such threads
 //   paint          WM_NCPAINT decorated vs undecorated, and where it goes
 //   notification   a click to the host's WM_COPYDATA vs that send made bare
+//   bridge         a host's command to a 64-bit window through the bridge vs the
+//                  same command to a 32-bit window in-process (bench.exe --bridge,
+//                  in a 64-bit prefix with Wine's 64-bit and 32-bit notepads open)
 // Run under Wine: bench.exe [trials]. Prints the table, then one line of
 // name=value pairs. Exits 1 when a measurement did not do what it claims.
 #include <windows.h>
@@ -29,6 +32,7 @@
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "vorlinthook.h"
+#include "vorlinthosting.h"
 
 namespace {
 
@@ -717,6 +721,66 @@ void PrintWrapped(const std::string& text, const char* indent, size_t width)
     }
 }
 
+BOOL CALLBACK CollectNotepads(HWND window, LPARAM lParam)
+{
+    HWND* byWidth = (HWND*)lParam;  // [0] 32-bit, [1] 64-bit
+    wchar_t name[32] = {};
+    GetClassNameW(window, name, 32);
+    const int width = VorlintWindowWidth(window);
+    if (wcscmp(name, L"Notepad") == 0 && IsWindowVisible(window) && width)
+        byWidth[width == 64 ? 1 : 0] = window;
+    return TRUE;
+}
+
+// The same host commands to Wine's notepad of each width: the 64-bit one
+// through the bridge, the 32-bit one in this process.
+void BridgeCost(int trials)
+{
+    HWND notepads[2] = {};
+    for (int i = 0; i < 100 && !(notepads[0] && notepads[1]); ++i) {
+        EnumWindows(CollectNotepads, (LPARAM)notepads);
+        Sleep(100);
+    }
+    // The built library, with the bridge's folder beside it.
+    wchar_t library[MAX_PATH];
+    GetModuleFileNameW(nullptr, library, MAX_PATH);
+    lstrcpyW(wcsrchr(library, L'\\') + 1, L"..\\" VORLINT_LIBRARY_FILE);
+    const char* hookName = "bridge: hook command, 64-bit window vs 32-bit in-process";
+    const char* stateName = "bridge: share state, both widths vs 32-bit in-process";
+    HWND narrow = notepads[0], wide = notepads[1];
+    if (!narrow || !wide || !VorlintStart(library, nullptr)) {
+        Row missing = MakeRow(hookName, "bridge_hook_command_vs_in_process", "", {}, 0);
+        missing.fault = "not both of Wine's notepads, or no library";
+        rows.push_back(missing);
+        return;
+    }
+    VorlintSetHookWindow(wide, 0, 0, 1);  // starts the bridge outside the timing
+    VorlintSetHookWindow(narrow, 0, 0, 1);
+    std::vector<Sample> hook, state;
+    for (int t = 0; t < trials; ++t) {
+        const double b = TimePer(20, [&] { VorlintSetHookWindow(narrow, 0, 0, 1); });
+        const double s = TimePer(20, [&] { VorlintSetHookWindow(wide, 0, 0, 1); });
+        hook.push_back(Sample{s, b});
+        const double sb = TimePer(50, [&] { TalmorSetGlobalScreenShareState(1); });
+        const double ss = TimePer(50, [&] { VorlintSetGlobalScreenShareState(1); });
+        state.push_back(Sample{ss, sb});
+    }
+    Row row = MakeRow(hookName, "bridge_hook_command_vs_in_process",
+                      "both pay the sends to another process and the target's repaints; the "
+                      "subject adds the bridge's pipe round trip and its process",
+                      hook, 0);
+    if (!VorlintBridgeProcessId())
+        row.fault = "no bridge ran";
+    rows.push_back(row);
+    rows.push_back(MakeRow(stateName, "bridge_share_state_vs_in_process",
+                           "a setting is one store in-process; through the bridge it is a "
+                           "pipe round trip (connect, request, reply, close) as well",
+                           state, 0));
+    VorlintUnHookWindow(wide);
+    VorlintUnHookWindow(narrow);
+    VorlintStop();
+}
+
 int PrintTable()
 {
     printf("Figures of this platform (Wine in a headless X server), not of Windows. Ratios are "
@@ -758,10 +822,16 @@ int wmain(int argc, wchar_t** argv)
 {
     if (argc > 1 && std::wstring(argv[1]) == L"--sink")
         return RunSink();
-    const int trials = argc > 1 ? std::max(1, _wtoi(argv[1])) : 15;
+    const bool bridge = argc > 1 && std::wstring(argv[1]) == L"--bridge";
+    const int trialArgument = bridge ? 2 : 1;
+    const int trials = argc > trialArgument ? std::max(1, _wtoi(argv[trialArgument])) : 15;
     AttachStep(GetModuleHandleW(nullptr), GetProcessHeap);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     RegisterWindowClass();
+    if (bridge) {
+        BridgeCost(trials);
+        return PrintTable();
+    }
 
     Libraries libraries;
     const bool loaded = LoadLibraries(&libraries);

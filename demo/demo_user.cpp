@@ -1,7 +1,9 @@
 // Plays the user in the demo: finds a window's share button by its colours,
 // as a user finds it by eye, and clicks it with real input.
-//   demo_user click-label "<window title>"
-//   demo_user menu "<window title>" <down presses>    open the menu, choose an entry
+//   demo_user click-label <window>
+//   demo_user menu <window> <down presses>    open the menu, choose an entry
+//   demo_user place <window> <x> <y> <width> <height>
+// <window> is a title, or a handle written 0x...
 #include <windows.h>
 
 #include <stdio.h>
@@ -79,14 +81,28 @@ static void Press(WORD key)
     Sleep(150);
 }
 
+static HWND FindNamedWindow(const wchar_t* name)
+{
+    if (name[0] == L'0' && (name[1] == L'x' || name[1] == L'X'))
+        return (HWND)(UINT_PTR)wcstoul(name, nullptr, 16);
+    return FindWindowW(nullptr, name);
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3)
         return 2;
+    if (wcscmp(argv[1], L"place") == 0 && argc == 7) {
+        HWND window = FindNamedWindow(argv[2]);
+        return window && SetWindowPos(window, nullptr, _wtoi(argv[3]), _wtoi(argv[4]),
+                                      _wtoi(argv[5]), _wtoi(argv[6]), SWP_NOZORDER)
+                   ? 0
+                   : 1;
+    }
     // A window of our own attaches this process to the desktop's input.
     HWND own = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"demo user", WS_POPUP, 0, 0, 1, 1,
                                nullptr, nullptr, nullptr, nullptr);
-    HWND window = FindWindowW(nullptr, argv[2]);
+    HWND window = FindNamedWindow(argv[2]);
     POINT topRight;
     if (!window || !FindButton(window, &topRight)) {
         fprintf(stderr, "demo_user: no button found on \"%ls\"\n", argv[2]);

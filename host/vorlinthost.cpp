@@ -1,6 +1,7 @@
 // vorlinthost: a small host for vorlinthook.dll, for trying the library by
-// hand on Windows or under Wine. It decorates windows, prints every
-// notification it receives, and answers them as a sharing host would.
+// hand on Windows or under Wine. It decorates windows of either width (64-bit
+// ones through the bridge), prints every notification it receives, and
+// answers them as a sharing host would.
 //
 //   vorlinthost [options] target...   (vorlinthost --help lists the options)
 #include <windows.h>
@@ -15,16 +16,9 @@
 #include <vector>
 
 #include "vorlinthook.h"
+#include "vorlinthosting.h"
 
 namespace {
-
-struct Library {
-    HMODULE module = nullptr;
-    TalmorSetMainWindowFn setMainWindow = nullptr;
-    TalmorSetGlobalScreenShareStateFn setShareState = nullptr;
-    TalmorSetHookWindowFn setHookWindow = nullptr;
-    TalmorUnHookWindowFn unHookWindow = nullptr;
-};
 
 struct Options {
     bool follow = false;
@@ -33,11 +27,10 @@ struct Options {
     DWORD seconds = 0;
     DWORD waitSeconds = 15;
     bool help = false;
-    std::wstring dll;
+    std::wstring dll, bridge;
     std::vector<std::wstring> windows, titles, processes;
 };
 
-Library library;
 std::vector<HWND> decorated;
 LONG shareState = SHARE_STATE_SHARING;
 
@@ -79,7 +72,7 @@ bool IsDecorated(HWND window)
 void SetShareState(LONG state)
 {
     shareState = state;
-    library.setShareState(state);
+    VorlintSetGlobalScreenShareState(state);
     Print("share state %ld", state);
 }
 
@@ -114,31 +107,6 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
-}
-
-std::wstring ProgramFolder()
-{
-    wchar_t path[MAX_PATH];
-    DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring folder(path, n);
-    return folder.substr(0, folder.find_last_of(L"\\/") + 1);
-}
-
-bool LoadVorlint(const std::wstring& path)
-{
-    library.module = LoadLibraryW(path.c_str());
-    if (!library.module)
-        return false;
-    library.setMainWindow =
-        (TalmorSetMainWindowFn)(void*)GetProcAddress(library.module, "TalmorSetMainWindow");
-    library.setShareState = (TalmorSetGlobalScreenShareStateFn)(void*)GetProcAddress(
-        library.module, "TalmorSetGlobalScreenShareState");
-    library.setHookWindow =
-        (TalmorSetHookWindowFn)(void*)GetProcAddress(library.module, "TalmorSetHookWindow");
-    library.unHookWindow =
-        (TalmorUnHookWindowFn)(void*)GetProcAddress(library.module, "TalmorUnHookWindow");
-    return library.setMainWindow && library.setShareState && library.setHookWindow &&
-           library.unHookWindow;
 }
 
 struct ProcessMatch {
@@ -185,8 +153,9 @@ std::vector<HWND> WindowsOfProcess(const std::wstring& name)
 
 const char kUsage[] =
     "usage: vorlinthost [options] target...\n"
-    "Decorates the target windows with the share button of vorlinthook.dll, prints every\n"
-    "notification it receives and answers it as a sharing host would.\n"
+    "Decorates the target windows, 32-bit or 64-bit, with the share button of vorlinthook.dll\n"
+    "(64-bit ones through the bridge and vorlinthook64.dll), prints every notification it\n"
+    "receives and answers it as a sharing host would.\n"
     "  --window 0xHWND     decorate the window with this handle\n"
     "  --title TEXT        decorate the top-level window with exactly this title\n"
     "  --process NAME|PID  decorate the visible captioned windows of this process\n"
@@ -196,6 +165,8 @@ const char kUsage[] =
     "  --seconds N         release the windows and exit after N seconds (default: when all closed)\n"
     "  --wait N            look for the target windows for up to N seconds (default 15)\n"
     "  --dll PATH          the library to load (default: vorlinthook.dll beside this program)\n"
+    "  --bridge PATH       the 64-bit bridge (default: vorlintbridge64.exe beside the library\n"
+    "                      or in its x64 folder)\n"
     "  --help              print this help and exit\n"
     "Exit status: 0 done, 1 a target matched no window, 2 bad arguments, 3 library not loaded.\n";
 
@@ -267,6 +238,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
         else if (arg == L"--seconds" && hasValue) { if (!ParseNumber(argv[++i], &options->seconds)) return false; }
         else if (arg == L"--wait" && hasValue) { if (!ParseNumber(argv[++i], &options->waitSeconds)) return false; }
         else if (arg == L"--dll" && hasValue) options->dll = argv[++i];
+        else if (arg == L"--bridge" && hasValue) options->bridge = argv[++i];
         else if (arg == L"--window" && hasValue) options->windows.push_back(argv[++i]);
         else if (arg == L"--title" && hasValue) options->titles.push_back(argv[++i]);
         else if (arg == L"--process" && hasValue) options->processes.push_back(argv[++i]);
@@ -289,9 +261,10 @@ int wmain(int argc, wchar_t** argv)
         fputs(kUsage, stdout);
         return 0;
     }
-    const std::wstring dll = options.dll.empty() ? ProgramFolder() + L"vorlinthook.dll" : options.dll;
-    if (!LoadVorlint(dll)) {
-        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n", dll.c_str(), GetLastError());
+    if (!VorlintStart(options.dll.empty() ? nullptr : options.dll.c_str(),
+                      options.bridge.empty() ? nullptr : options.bridge.c_str())) {
+        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n",
+                options.dll.empty() ? VORLINT_LIBRARY_FILE : options.dll.c_str(), GetLastError());
         return 3;
     }
 
@@ -302,27 +275,30 @@ int wmain(int argc, wchar_t** argv)
     RegisterClassW(&wc);
     HWND main = CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost", WS_OVERLAPPED, 0, 0, 0, 0,
                                 nullptr, nullptr, wc.hInstance, nullptr);
-    library.setMainWindow(main);
+    VorlintSetMainWindow(main);
     Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
 
     const std::vector<HWND> targets = FindTargets(options);
     if (targets.empty()) {
-        library.setMainWindow(nullptr);
+        VorlintStop();
         DestroyWindow(main);
         return 1;
     }
     for (HWND target : targets) {
         decorated.push_back(target);
-        LRESULT answer = library.setHookWindow(target, options.follow, options.toggleDisabled,
-                                               options.pauseEnabled);
+        LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
+                                              options.pauseEnabled);
         wchar_t title[128] = {};
         GetWindowTextW(target, title, 128);
         DWORD_PTR query = 0;
         const bool shown = SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
                                                2000, &query) && query == 1;
-        Print("decorated 0x%lx \"%ls\" (answer %ld, button %s)", (unsigned long)(UINT_PTR)target,
-              title, (long)answer, shown ? "shown" : "not shown");
+        Print("decorated 0x%lx \"%ls\" (%d-bit, answer %ld, button %s)",
+              (unsigned long)(UINT_PTR)target, title, VorlintWindowWidth(target), (long)answer,
+              shown ? "shown" : "not shown");
     }
+    if (DWORD bridge = VorlintBridgeProcessId())
+        Print("bridge pid %lu", (unsigned long)bridge);
     const DWORD start = GetTickCount();
     for (;;) {
         if (options.seconds && GetTickCount() - start >= options.seconds * 1000)
@@ -340,11 +316,12 @@ int wmain(int argc, wchar_t** argv)
     }
     for (HWND target : decorated) {
         if (IsWindow(target)) {
-            library.unHookWindow(target);
+            VorlintUnHookWindow(target);
             Print("released 0x%lx", (unsigned long)(UINT_PTR)target);
         }
     }
-    library.setMainWindow(nullptr);
+    VorlintSetMainWindow(nullptr);
+    VorlintStop();
     DestroyWindow(main);
     return 0;
 }

@@ -57,8 +57,16 @@ extern "C" {
 #define IME_REQUEST_LPARAM  0x414
 #define IME_OFF             0x1115
 
-/* Exported names, for GetProcAddress. */
+/* Exported names, for GetProcAddress. The 32-bit vorlinthook.dll exports the
+ * caption hook under its stdcall-decorated name; the 64-bit vorlinthook64.dll,
+ * whose calls have no decoration, under the plain one. */
+#ifdef _WIN64
+#define VORLINT_LIBRARY_FILE           L"vorlinthook64.dll"
+#define VORLINT_CAPTION_HOOK_PROC_NAME "TalmorWindowCaptionHookProc"
+#else
+#define VORLINT_LIBRARY_FILE           L"vorlinthook.dll"
 #define VORLINT_CAPTION_HOOK_PROC_NAME "_TalmorWindowCaptionHookProc@12"
+#endif
 #define VORLINT_IME_HOOK_PROC_NAME     "TalmorWindowHookProc"
 
 int     __cdecl TalmorGetButtonStateInfo(void);
@@ -71,7 +79,7 @@ void    __cdecl TalmorSetMainWindow(HWND window);
 LRESULT __cdecl TalmorUnHook(HWND window);
 LRESULT __cdecl TalmorUnHookWindow(HWND window);
 
-/* Exported as "_TalmorWindowCaptionHookProc@12": a WH_CALLWNDPROCRET hook. */
+/* Exported as VORLINT_CAPTION_HOOK_PROC_NAME: a WH_CALLWNDPROCRET hook. */
 LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam, LPARAM lParam);
 /* Exported as "TalmorWindowHookProc": a WH_GETMESSAGE hook, installed by the host. */
 LRESULT CALLBACK TalmorWindowHookProc(int code, WPARAM wParam, LPARAM lParam);

@@ -63,7 +63,7 @@ TEST(Lifecycle, DetachPutsBackEveryRecordedProcedure)
     ASSERT_FALSE(IsWindowUnicode(narrow));
     for (HWND w : {wide, narrow, destroyed, restored})
         Subclass(nullptr, w);
-    EXPECT_EQ(FindSubclassData(narrow)->setProc, (SetProcFunction)SetWindowLongA);
+    EXPECT_EQ(FindSubclassData(narrow)->setProc, (SetProcFunction)SetWindowLongPtrA);
     EXPECT_EQ(FindSubclassData(wide)->callProc, (CallProcFunction)CallWindowProcW);
     ASSERT_NE((WNDPROC)GetWindowLongPtrW(wide, GWLP_WNDPROC), RecordingProcW());
     DestroyWindow(destroyed);

@@ -195,7 +195,7 @@ bool LibraryMappedIn(DWORD pid)
         for (DWORD i = 0; i < bytes / sizeof(HMODULE) && i < 512; ++i) {
             wchar_t name[MAX_PATH] = {};
             if (GetModuleBaseNameW(process, modules[i], name, MAX_PATH) &&
-                lstrcmpiW(name, L"vorlinthook.dll") == 0)
+                lstrcmpiW(name, VORLINT_LIBRARY_FILE) == 0)
                 found = true;
         }
     }

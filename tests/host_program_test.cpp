@@ -54,6 +54,7 @@ const struct {
     {"--seconds", L"--seconds 1"},
     {"--wait", L"--wait 0"},
     {"--dll", L"--dll vorlinthook.dll"},
+    {"--bridge", L"--bridge vorlintbridge64.exe"},
     {"--help", L"--help"},
 };
 

@@ -183,7 +183,7 @@ TEST_F(Registry, UnSubclassOfARestoredWindowOnlyAsks)
     subclassData* record = FindOrAddSubclassData(window);
     record->originalProc = RecordingProcW();
     record->callProc = CallWindowProcW;
-    record->setProc = SetWindowLongW;
+    record->setProc = SetWindowLongPtrW;
     record->state = 0;
     ClearMessageLog();
     UnSubclass(window, false);

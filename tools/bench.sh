@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks under the headless Wine desktop.
+# Builds and runs the benchmarks under the headless Wine desktop: the
+# library's costs in the 32-bit prefix, then the bridge's cost in the 64-bit
+# prefix with Wine's 64-bit and 32-bit notepads as targets.
 #   tools/bench.sh [trials]
 # Not part of the test suite: speed goals are measured here, never in timed
 # tests. The bench is built by the normal build, so it cannot rot.
@@ -10,4 +12,10 @@ export VORLINT_BUILD="${VORLINT_BUILD:-$root/build}"
 cpu=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//')
 memory=$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
 echo "machine: $cpu, $(nproc) cores, $memory; $(wine --version 2>/dev/null); load $(cut -d' ' -f1-3 /proc/loadavg)"
-exec "$root/tools/with-desktop.sh" wine "$VORLINT_BUILD/bench/bench.exe" "$@" </dev/null
+bench="$VORLINT_BUILD/bench/bench.exe"
+"$root/tools/with-desktop.sh" wine "$bench" "$@" </dev/null
+VORLINT_DESKTOP=64 "$root/tools/with-desktop.sh" sh -c '
+    /usr/lib/wine/wine64 notepad.exe </dev/null >/dev/null 2>&1 &
+    wine notepad.exe </dev/null >/dev/null 2>&1 &
+    sleep 4
+    wine "$0" --bridge "$@" </dev/null' "$bench" "$@"

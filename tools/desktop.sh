@@ -1,7 +1,9 @@
 # Sourced by the project's commands: a headless X server on a free display and
-# a private 32-bit Wine prefix with the virtual desktop, and the cleanup that
-# ends every process started for them.
-#   desktop_start <build dir>   desktop_stop
+# a private Wine prefix with the virtual desktop, and the cleanup that ends
+# every process started for them. Width 32 (the default) is a pure 32-bit
+# prefix; width 64 a prefix of its own that runs 64-bit and 32-bit programs
+# side by side, made the first time it is asked for.
+#   desktop_start <build dir> [32|64]   desktop_stop
 
 desktop_log() { echo "desktop: $*" >&2; }
 
@@ -39,7 +41,7 @@ desktop_fonts() {
 }
 
 desktop_start() {
-    local build
+    local build width="${2:-32}"
     build=$(cd "$1" && pwd)
     local display
     display=$(desktop_free_display) || { desktop_log "no free X display"; return 1; }
@@ -53,23 +55,32 @@ desktop_start() {
         sleep 0.1
     done
     export DISPLAY=":$display"
-    export WINEPREFIX="$build/wineprefix"
-    export WINEARCH=win32
+    # Wine's 64-bit loader makes and boots a 64-bit prefix; Debian's wine
+    # command starts the 32-bit one.
+    local loader=wine
+    if [ "$width" = 64 ]; then
+        export WINEPREFIX="$build/wineprefix64"
+        export WINEARCH=win64
+        loader=/usr/lib/wine/wine64
+    else
+        export WINEPREFIX="$build/wineprefix"
+        export WINEARCH=win32
+    fi
     export WINEDEBUG=-all
     export WINEDLLOVERRIDES="mscoree,mshtml="
     if [ ! -f "$WINEPREFIX/.vorlint-ready" ]; then
-        desktop_log "making a 32-bit Wine prefix in $WINEPREFIX (first run: about a minute)"
+        desktop_log "making a $width-bit Wine prefix in $WINEPREFIX (first run: about a minute)"
         rm -rf "$WINEPREFIX"
-        wineboot -i </dev/null >/dev/null 2>&1
-        wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
-        wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
+        $loader wineboot -i </dev/null >/dev/null 2>&1
+        $loader reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f </dev/null >/dev/null 2>&1
+        $loader reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f </dev/null >/dev/null 2>&1
         wineserver -w
         touch "$WINEPREFIX/.vorlint-ready"
     fi
     [ -f "$WINEPREFIX/.vorlint-fonts" ] || desktop_fonts
     # Boot with output detached: the services it starts inherit these pipes.
-    wineboot </dev/null >/dev/null 2>&1
-    desktop_log "Wine desktop ready on $DISPLAY"
+    $loader wineboot </dev/null >/dev/null 2>&1
+    desktop_log "Wine desktop ready on $DISPLAY ($width-bit prefix)"
 }
 
 desktop_stop() {

@@ -4,7 +4,8 @@
 #include "button/geometry.h"
 #include "subclass/reaction.h"
 
-enum { MENU_ITEM_INFO_SIZE = 48 };
+// 48 bytes with 32-bit pointers.
+enum { MENU_ITEM_INFO_SIZE = sizeof(MENUITEMINFOW) };
 
 // How a run-time entry looks.
 struct EntrySetting {

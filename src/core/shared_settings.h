@@ -13,17 +13,18 @@ struct SharedSettings {
     HWND lastHookedWindow;      // window subclassed last, in any process
     LONG buttonMargin;          // gap right of the button, pixels
 };
-static_assert(sizeof(SharedSettings) == 32, "the shared block is 32 bytes");
+// 32 bytes with 32-bit pointers; the 64-bit library has a block of its own.
+static_assert(sizeof(SharedSettings) == 16 + 4 * sizeof(HWND), "the shared block's size");
 
 // Lives in the ".shared" section, mapped once for all processes.
 extern SharedSettings sharedSettings;
 
-// Hosts and tests read the block by these offsets.
+// Hosts and tests read the block by these offsets; handles are pointer-sized.
 static_assert(offsetof(SharedSettings, hookMessage) == 0, "field order");
-static_assert(offsetof(SharedSettings, mainWindow) == 4, "field order");
-static_assert(offsetof(SharedSettings, shareState) == 8, "field order");
-static_assert(offsetof(SharedSettings, pauseItemEnabled) == 12, "field order");
-static_assert(offsetof(SharedSettings, windowToggleDisabled) == 16, "field order");
-static_assert(offsetof(SharedSettings, captionMessage) == 20, "field order");
-static_assert(offsetof(SharedSettings, lastHookedWindow) == 24, "field order");
-static_assert(offsetof(SharedSettings, buttonMargin) == 28, "field order");
+static_assert(offsetof(SharedSettings, mainWindow) == sizeof(HWND), "field order");
+static_assert(offsetof(SharedSettings, shareState) == 2 * sizeof(HWND), "field order");
+static_assert(offsetof(SharedSettings, pauseItemEnabled) == 2 * sizeof(HWND) + 4, "field order");
+static_assert(offsetof(SharedSettings, windowToggleDisabled) == 2 * sizeof(HWND) + 8, "field order");
+static_assert(offsetof(SharedSettings, captionMessage) == 2 * sizeof(HWND) + 12, "field order");
+static_assert(offsetof(SharedSettings, lastHookedWindow) == 2 * sizeof(HWND) + 16, "field order");
+static_assert(offsetof(SharedSettings, buttonMargin) == 3 * sizeof(HWND) + 16, "field order");

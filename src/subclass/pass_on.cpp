@@ -17,8 +17,8 @@ LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPA
 bool RunsOurProcedure(const subclassData& record)
 {
     // Read in the flavour the procedure was installed with, so no thunk stands between.
-    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongA;
-    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongA(record.window, GWL_WNDPROC)
-                                       : GetWindowLongW(record.window, GWL_WNDPROC));
+    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongPtrA;
+    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongPtrA(record.window, GWLP_WNDPROC)
+                                       : GetWindowLongPtrW(record.window, GWLP_WNDPROC));
     return current == WindowProc || current == ChildWindowProc;
 }

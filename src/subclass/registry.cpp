@@ -266,7 +266,7 @@ void RestoreOriginalProc(const subclassData& record)
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);
-    record.setProc(record.window, GWL_WNDPROC, (LONG)record.originalProc);
+    record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
 }
 
 void ReleaseRecord(subclassData& record, bool redraw)

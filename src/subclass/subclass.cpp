@@ -46,17 +46,17 @@ subclassData* Subclass(HWND parent, HWND window)
     if (!alreadyOurs) {
         if (IsWindowUnicode(window)) {
             record->callProc = CallWindowProcW;
-            record->setProc = SetWindowLongW;
+            record->setProc = SetWindowLongPtrW;
         } else {
             record->callProc = CallWindowProcA;
-            record->setProc = SetWindowLongA;
+            record->setProc = SetWindowLongPtrA;
         }
         WNDPROC ours = WindowProc;
         if (parent != nullptr) {
             record->parent = parent;
             ours = ChildWindowProc;
         }
-        record->originalProc = (WNDPROC)record->setProc(window, GWL_WNDPROC, (LONG)ours);
+        record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
         Trace("Adding WindowProc to %x", window);
     }
     sharedSettings.lastHookedWindow = window;

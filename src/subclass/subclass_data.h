@@ -2,9 +2,9 @@
 #pragma once
 #include <windows.h>
 
-// CallWindowProcW/A and SetWindowLongW/A, chosen once by IsWindowUnicode.
+// CallWindowProcW/A and SetWindowLongPtrW/A, chosen once by IsWindowUnicode.
 typedef LRESULT (WINAPI *CallProcFunction)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
-typedef LONG (WINAPI *SetProcFunction)(HWND, int, LONG);
+typedef LONG_PTR (WINAPI *SetProcFunction)(HWND, int, LONG_PTR);
 
 struct subclassData {
     subclassData* next;    // next record of the active or the free list
@@ -16,7 +16,7 @@ struct subclassData {
     CallProcFunction callProc;
     SetProcFunction setProc;
 };
-static_assert(sizeof(subclassData) == 32, "eight 32-bit fields");
+static_assert(sizeof(subclassData) == 8 * sizeof(void*), "eight pointer-sized fields");
 
 enum { RECORDS_PER_BLOCK = 126 };
 
@@ -24,7 +24,8 @@ struct RecordPoolBlock {
     RecordPoolBlock* nextOlder;
     subclassData records[RECORDS_PER_BLOCK];
 };
-static_assert(sizeof(RecordPoolBlock) == 4036, "one heap block of records");
+static_assert(sizeof(RecordPoolBlock) == (1 + 8 * RECORDS_PER_BLOCK) * sizeof(void*),
+              "one heap block of records: 4036 bytes with 32-bit pointers");
 
 // A slot of the registry's index of live windows: a window that one of our
 // procedures saw alive and running ours, and its record in the active list.

@@ -7,6 +7,9 @@
 //   peer sink <title>        a notification sink window (see sink_protocol.h)
 //   peer sweep <hwnd>        every export and hook with bad input; <hwnd> stays decorated
 //   peer send-hook <hwnd>    send the hook message as a process that is not the host
+//   peer bridge-call <bridge pid> <command> <value> <hwnd>
+//                            one request to a bridge this process did not start;
+//                            exits with the reply's status, 0 when none came
 //   peer target <title> [children]  a decoratable window and its log
 #include <windows.h>
 #include <stdio.h>
@@ -15,6 +18,7 @@
 #include <vector>
 
 #include "vorlinthook.h"
+#include "bridge_protocol.h"
 #include "library_exports.h"
 #include "shared_block.h"
 #include "sink_protocol.h"
@@ -30,9 +34,9 @@ static std::wstring Folder()
 
 static HMODULE LoadVorlint()
 {
-    HMODULE module = LoadLibraryW((Folder() + L"..\\vorlinthook.dll").c_str());
+    HMODULE module = LoadLibraryW((Folder() + L"..\\" VORLINT_LIBRARY_FILE).c_str());
     if (!module) {
-        fprintf(stderr, "peer: cannot load vorlinthook.dll (%lu)\n", GetLastError());
+        fprintf(stderr, "peer: cannot load %ls (%lu)\n", VORLINT_LIBRARY_FILE, GetLastError());
         exit(3);
     }
     return module;
@@ -192,6 +196,23 @@ static int Sweep(HWND decorated)
     return 0;
 }
 
+static int CallBridge(DWORD bridgePid, UINT32 command, INT32 value, HWND window)
+{
+    wchar_t name[64];
+    BridgePipeName(bridgePid, name, 64);
+    BridgeRequest request = {};
+    request.command = command;
+    request.value = value;
+    request.window = BridgeWindowValue(window);
+    request.pauseItemEnabled = 1;
+    BridgeReply reply = {};
+    DWORD bytes = 0;
+    if (!CallNamedPipeW(name, &request, sizeof(request), &reply, sizeof(reply), &bytes, 5000) ||
+        bytes != sizeof(reply))
+        return 0;
+    return (int)reply.status;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
@@ -218,6 +239,9 @@ int wmain(int argc, wchar_t** argv)
         SendMessageTimeoutW(target, hookMessage, CAPTION_ON_FOLLOW, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         return 0;
     }
+    if (mode == L"bridge-call" && argc == 6)
+        return CallBridge(wcstoul(argv[2], nullptr, 0), wcstoul(argv[3], nullptr, 0),
+                          _wtoi(argv[4]), (HWND)(UINT_PTR)wcstoul(argv[5], nullptr, 0));
     if (mode == L"sink" && argc == 3)
         return RunSink(argv[2]);
     if (mode == L"target" && argc >= 3)

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "vorlinthook.h"
 #include "locale/language_code.h"
 #include "resource.h"
 #include "language_texts.h"
@@ -23,7 +24,7 @@ static int ExpectTexts(LANGID langId)
             expected = &t;
     wchar_t path[MAX_PATH];
     GetModuleFileNameW(nullptr, path, MAX_PATH);
-    wcscpy(wcsrchr(path, L'\\') + 1, L"..\\vorlinthook.dll");
+    wcscpy(wcsrchr(path, L'\\') + 1, L"..\\" VORLINT_LIBRARY_FILE);
     HMODULE module = LoadLibraryW(path);
     if (!expected || !module)
         return 3;

@@ -1,11 +1,13 @@
 // A target application with recording window procedures.
 #include <windows.h>
+#include <imm.h>
 
 #include <map>
 #include <string>
 
 #include "desktop_corner.h"
 #include "target_protocol.h"
+#include "vorlinthook.h"
 
 namespace {
 
@@ -140,11 +142,11 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                     ? 2 : 0) |
                (threadWindow && (WNDPROC)GetWindowLongPtrW(threadWindow, GWLP_WNDPROC) == mainProc
                     ? 4 : 0);
-    case TARGET_MODULE_LOADED: return GetModuleHandleW(L"vorlinthook.dll") != nullptr;
+    case TARGET_MODULE_LOADED: return GetModuleHandleW(VORLINT_LIBRARY_FILE) != nullptr;
     case TARGET_FREE_LIBRARY: {
         int freed = 0;
         HMODULE module;
-        while ((module = GetModuleHandleW(L"vorlinthook.dll")) != nullptr && freed < 100) {
+        while ((module = GetModuleHandleW(VORLINT_LIBRARY_FILE)) != nullptr && freed < 100) {
             FreeLibrary(module);
             ++freed;
         }
@@ -176,13 +178,23 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         return (LRESULT)threadWindow;
     }
+    case TARGET_IME: {
+        HIMC context = ImmGetContext(mainWindow);
+        if (!context)
+            return -1;
+        if (wParam != 2)
+            ImmSetOpenStatus(context, wParam == 1);
+        const LRESULT open = ImmGetOpenStatus(context) ? 1 : 0;
+        ImmReleaseContext(mainWindow, context);
+        return open;
+    }
     case TARGET_POOL_BLOCKS: {
         LRESULT blocks = 0;
         HANDLE heap = GetProcessHeap();
         PROCESS_HEAP_ENTRY entry = {};
         HeapLock(heap);
         while (HeapWalk(heap, &entry))
-            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) && entry.cbData == 4036)
+            if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) && entry.cbData == POOL_BLOCK_BYTES)
                 ++blocks;
         HeapUnlock(heap);
         return blocks;

@@ -22,7 +22,7 @@ enum {
     TARGET_CLEAR,                       // forget the counts
     TARGET_CREATE_OBJECTS,              // 1 if a brush and a menu can still be made
     TARGET_THREAD_WINDOW,               // a captioned window on a second thread
-    TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size (4036 bytes)
+    TARGET_POOL_BLOCKS,                 // heap blocks of the registry's size
     TARGET_NEW_KIND,                    // wParam TargetKind: a window of that kind on the main
                                         // thread, with a child over its caption row; returns it
     TARGET_KIND_CHILD,                  // the child of the last TARGET_NEW_KIND window
@@ -33,6 +33,8 @@ enum {
     TARGET_SUBCLASS_ON_TOP,             // wParam window: another party subclasses it on top of
                                         // whatever it runs now
     TARGET_MAKE_WINDOW_HERE,            // (to a target window) a captioned window on its thread
+    TARGET_IME,                         // main window's IME: wParam 0 close, 1 open, 2 leave;
+                                        // returns its open status
 };
 
 enum TargetKind {
@@ -43,5 +45,7 @@ enum TargetKind {
     KIND_HASH_TITLE,    // title begins with '#'
     KIND_PLAIN_CHILD,   // child of the main window, no caption
 };
+// A link and 126 records of eight pointer-sized fields: 4036 bytes with 32-bit pointers.
+enum { POOL_BLOCK_BYTES = (1 + 8 * 126) * sizeof(void*) };
 
 int RunTarget(int argc, wchar_t** argv);

@@ -9,10 +9,11 @@
 
 class TargetProcess {
 public:
-    bool Start(const std::wstring& title, const std::wstring& options = L"")
+    bool Start(const std::wstring& title, const std::wstring& options = L"",
+               const std::wstring& peer = L"peer.exe")
     {
         title_ = title;
-        if (!process_.Start(PeerCommand(L"target \"" + title + L"\" " + options)))
+        if (!process_.Start(PeerCommand(L"target \"" + title + L"\" " + options, peer)))
             return false;
         control_ = WaitForWindow(TARGET_CONTROL_CLASS, (title + L" control").c_str());
         return control_ != nullptr;

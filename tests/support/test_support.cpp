@@ -1,4 +1,5 @@
 #include "test_support.h"
+#include "vorlinthook.h"
 
 
 static std::vector<LoggedMessage> messageLog;
@@ -204,12 +205,12 @@ std::wstring ModuleFolder()
 std::wstring LibraryPath()
 {
     // Test programs live in <build>/tests, the library in <build>.
-    return ModuleFolder() + L"..\\vorlinthook.dll";
+    return ModuleFolder() + L"..\\" VORLINT_LIBRARY_FILE;
 }
 
-std::wstring PeerCommand(const std::wstring& arguments)
+std::wstring PeerCommand(const std::wstring& arguments, const std::wstring& peer)
 {
-    return L"\"" + ModuleFolder() + L"peer.exe\" " + arguments;
+    return L"\"" + ModuleFolder() + peer + L"\" " + arguments;
 }
 
 ChildProcess::~ChildProcess()

@@ -81,7 +81,9 @@ private:
     std::string captured_;
 };
 
-std::wstring PeerCommand(const std::wstring& arguments);  // "peer.exe" + arguments
+// "peer.exe" + arguments; PEER_64 names the 64-bit tree's peer, from the 32-bit tree.
+#define PEER_64 L"..\\x64\\tests\\peer.exe"
+std::wstring PeerCommand(const std::wstring& arguments, const std::wstring& peer = L"peer.exe");
 
 // Finds a top-level window by class and title, waiting up to the bound.
 HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD milliseconds = 10000);

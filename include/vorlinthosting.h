@@ -1,0 +1,64 @@
+/*
+ * Decorating windows of either width: the host's one way in.
+ *
+ * A library is mapped only into processes of its own width, so a 32-bit host
+ * that loads vorlinthook.dll reaches 32-bit windows only. A host links
+ * libvorlinthosting.a and calls these functions instead of the exports:
+ * windows of the host's own width go to the library of that width, loaded in
+ * the host's process; windows of the other width go to the bridge program of
+ * that width (vorlintbridge64.exe with vorlinthook64.dll beside it), which
+ * these functions start at first need and which ends with the host.
+ * Notifications from windows of both widths reach the main window as the same
+ * WM_COPYDATA messages, wParam the window (see vorlinthook.h).
+ *
+ *   VorlintStart(NULL, NULL);             // the library beside the program
+ *   VorlintSetMainWindow(hostWindow);
+ *   VorlintSetHookWindow(target, follow, toggleDisabled, pauseEnabled);
+ *   ... WM_COPYDATA notifications arrive at hostWindow ...
+ *   VorlintUnHookWindow(target);
+ *   VorlintStop();
+ *
+ * The settings (main window, share state, the menu flags) are one set for
+ * every window: each call writes them for both widths, and a bridge started
+ * later is given them first. Each call answers within the bounds the library
+ * keeps for its own (a notification 3 s, each send to a target 5 s); a
+ * window whose width has no library or bridge available answers 0.
+ * Call these functions from one thread, the thread of the main window.
+ */
+#ifndef VORLINTHOSTING_H
+#define VORLINTHOSTING_H
+
+#include <windows.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Loads the library of the host's width. libraryPath null: VORLINT_LIBRARY_FILE
+ * beside the host program. bridgePath null: the other width's bridge beside
+ * the library, or in its "x64" folder. FALSE when the library cannot be loaded. */
+BOOL    VorlintStart(const wchar_t* libraryPath, const wchar_t* bridgePath);
+/* Ends the bridge, if one was started, and frees the library. */
+void    VorlintStop(void);
+
+void    VorlintSetMainWindow(HWND window);
+void    VorlintSetGlobalScreenShareState(int state);
+LRESULT VorlintSetHookWindow(HWND window, BYTE followActivation, BYTE windowToggleDisabled,
+                             BYTE pauseItemEnabled);
+LRESULT VorlintUnHookWindow(HWND window);
+
+/* Installs TalmorWindowHookProc on the thread of the window (the IME-off
+ * service); then post the IME-off request (vorlinthook.h) to the window. */
+BOOL    VorlintSetImeHook(HWND window);
+BOOL    VorlintRemoveImeHook(HWND window);
+
+/* 32 or 64: the width of the process that owns the window; 0 for no window. */
+int     VorlintWindowWidth(HWND window);
+/* The bridge's process id, 0 while none runs. */
+DWORD   VorlintBridgeProcessId(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* VORLINTHOSTING_H */

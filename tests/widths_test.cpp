@@ -1,0 +1,329 @@
+// Both widths at once: this 32-bit process is the host through the hosting
+// library; one target is a 64-bit process (the 64-bit tree's peer), the other
+// a 32-bit one. Runs in the 64-bit prefix.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <tlhelp32.h>
+
+#include <string>
+
+#include "bridge_protocol.h"
+#include "host_fixture.h"
+#include "vorlinthosting.h"
+
+namespace {
+
+// The real pointer and button, as a user clicks.
+bool PointerAt(int x, int y)
+{
+    POINT at;
+    GetCursorPos(&at);
+    return at.x == x && at.y == y;
+}
+
+void Click(POINT p)
+{
+    for (int attempt = 0; attempt < 30 && !PointerAt(p.x, p.y); ++attempt) {
+        SetCursorPos(p.x, p.y);
+        Sleep(100);
+    }
+    Sleep(150);
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(300);
+}
+
+void Press(WORD key)
+{
+    INPUT input[2] = {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = key;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(2, input, sizeof(INPUT));
+    Sleep(150);
+}
+
+// The settings block as a 64-bit process that maps vorlinthook64.dll sees it.
+std::string Settings64()
+{
+    ChildProcess peer;
+    if (!peer.Start(PeerCommand(L"settings", PEER_64), true) || peer.Wait(20000) != 0)
+        return "";
+    return peer.Output();
+}
+
+long Field(const std::string& settings, const char* name)
+{
+    size_t at = settings.find(std::string(" ") + name + "=");
+    if (at == std::string::npos)
+        return -12345;
+    return strtol(settings.c_str() + at + strlen(name) + 2, nullptr, 10);
+}
+
+DWORD ChildOf(DWORD parent, const wchar_t* exe)
+{
+    DWORD found = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !found;
+         ok = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, exe) == 0)
+            found = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// A process that does not end in time is ended here, so that it holds up nothing.
+bool Ends(DWORD pid, DWORD milliseconds)
+{
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, pid);
+    if (!process)
+        return true;  // already gone
+    const bool ended = WaitForSingleObject(process, milliseconds) == WAIT_OBJECT_0;
+    if (!ended)
+        TerminateProcess(process, 1);
+    CloseHandle(process);
+    return ended;
+}
+
+std::wstring Hex(HWND window)
+{
+    wchar_t text[32];
+    wsprintfW(text, L"0x%lx", (unsigned long)(UINT_PTR)window);
+    return text;
+}
+
+class BothWidths : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        HostFixture::SetUp();
+        // The bridge is found in the library's x64 folder.
+        ASSERT_TRUE(VorlintStart(LibraryPath().c_str(), nullptr));
+        VorlintSetMainWindow(sink_.Window());
+        // A window of our own attaches this process to the desktop's input.
+        input_ = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"input", WS_POPUP, 0, 0, 1, 1,
+                                 nullptr, nullptr, nullptr, nullptr);
+    }
+    void TearDown() override
+    {
+        VorlintStop();
+        DestroyWindow(input_);
+        HostFixture::TearDown();
+    }
+    // The 64-bit target at the top of the desktop, the 32-bit one below it.
+    void StartBoth(const wchar_t* name)
+    {
+        ASSERT_TRUE(wide_.Start(std::wstring(name) + L" 64", L"children", PEER_64));
+        ASSERT_TRUE(narrow_.Start(std::wstring(name) + L" 32", L"children"));
+        SetWindowPos(wide_.Main(), HWND_TOP, 40, 40, 560, 300, SWP_NOZORDER);
+        SetWindowPos(narrow_.Main(), HWND_TOP, 40, 420, 560, 300, SWP_NOZORDER);
+        PumpMessages(200);
+    }
+    void DecorateBoth()
+    {
+        VorlintSetHookWindow(wide_.Main(), 0, 0, 1);
+        VorlintSetHookWindow(narrow_.Main(), 0, 0, 1);
+    }
+    // Opens the button's menu with a real click and chooses the entry that
+    // many Down presses away.
+    void ChooseFromMenu(HWND window, int downs)
+    {
+        Click(ArrowFacePixel(window));
+        Sleep(300);
+        for (int i = 0; i < downs; ++i)
+            Press(VK_DOWN);
+        Press(VK_RETURN);
+    }
+    POINT LabelPixel(HWND window)
+    {
+        LPARAM p = LabelPoint(window);
+        return POINT{(SHORT)LOWORD(p), (SHORT)HIWORD(p)};
+    }
+
+    TargetProcess wide_, narrow_;
+    HWND input_ = nullptr;
+};
+
+TEST_F(BothWidths, DecoratesA64BitAndA32BitWindowAtOnce)
+{
+    StartBoth(L"Widths decorated");
+    HWND wide = wide_.Main(), narrow = narrow_.Main();
+    EXPECT_EQ(VorlintWindowWidth(wide), 64);
+    EXPECT_EQ(VorlintWindowWidth(narrow), 32);
+    EXPECT_EQ(VorlintWindowWidth(nullptr), 0);
+    EXPECT_EQ(VorlintBridgeProcessId(), 0u);  // started on demand only
+    DecorateBoth();
+    EXPECT_NE(VorlintBridgeProcessId(), 0u);
+    EXPECT_EQ(wide_.Ask(TARGET_MODULE_LOADED), 1);    // vorlinthook64.dll there
+    EXPECT_EQ(narrow_.Ask(TARGET_MODULE_LOADED), 1);  // vorlinthook.dll there
+    EXPECT_TRUE(Ours(wide) && Ours(wide_.Child()));
+    EXPECT_TRUE(Ours(narrow) && Ours(narrow_.Child()));
+    EXPECT_TRUE(ShowsStopButton(wide));
+    EXPECT_TRUE(ShowsStopButton(narrow));
+    EXPECT_EQ(wide_.Ask(TARGET_ORIGINAL_PROCS), 0);
+    // One set of settings: the 64-bit block has the same main window and state.
+    const std::string settings = Settings64();
+    EXPECT_EQ(Field(settings, "mainWindow"), (long)(UINT_PTR)sink_.Window()) << settings;
+    EXPECT_EQ(Field(settings, "shareState"), 1) << settings;
+    EXPECT_EQ(Field(settings, "lastHookedWindow"), (long)(UINT_PTR)wide) << settings;
+    EXPECT_EQ(block_->lastHookedWindow, narrow);
+}
+
+TEST_F(BothWidths, LabelClicksAndMenuChoicesNotifyTheHostWithTheirWindow)
+{
+    StartBoth(L"Widths clicked");
+    DecorateBoth();
+    ASSERT_TRUE(ShowsStopButton(wide_.Main()) && ShowsStopButton(narrow_.Main()));
+    int expected = 0;
+    for (HWND window : {wide_.Main(), narrow_.Main()}) {
+        // "Stop Sharing this Window", the third entry below the pause entry.
+        ChooseFromMenu(window, 3);
+        ASSERT_TRUE(WaitForNotifications(++expected)) << Hex(window);
+        EXPECT_EQ(sink_.At(expected - 1).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
+        EXPECT_EQ(sink_.At(expected - 1).window, window);
+        EXPECT_TRUE(ButtonGone(window));  // green now: "Start Sharing"
+        Click(LabelPixel(window));
+        ASSERT_TRUE(WaitForNotifications(++expected)) << Hex(window);
+        EXPECT_EQ(sink_.At(expected - 1).code, (ULONG_PTR)NOTIFY_START_WINDOW);
+        EXPECT_EQ(sink_.At(expected - 1).window, window);
+        EXPECT_EQ(sink_.At(expected - 1).payload, 0u);
+        EXPECT_TRUE(ShowsStopButton(window));
+    }
+}
+
+TEST_F(BothWidths, ShareStateZeroReleasesBoth)
+{
+    StartBoth(L"Widths share off");
+    DecorateBoth();
+    ASSERT_TRUE(Ours(wide_.Main()) && Ours(narrow_.Main()));
+    VorlintSetGlobalScreenShareState(0);
+    EXPECT_EQ(Field(Settings64(), "shareState"), 0);
+    EXPECT_EQ(block_->shareState, 0);
+    for (TargetProcess* target : {&wide_, &narrow_}) {
+        SendMessageW(target->Main(), WM_USER + 1, 0, 0);
+        SendMessageW(target->Child(), WM_USER + 1, 0, 0);
+        EXPECT_EQ(target->Ask(TARGET_ORIGINAL_PROCS), 3);
+        EXPECT_FALSE(Ours(target->Main()));
+        EXPECT_TRUE(ButtonGone(target->Main()));
+        EXPECT_TRUE(target->Alive());
+    }
+    // A hook command for one width sets sharing again for both.
+    VorlintSetHookWindow(narrow_.Main(), 0, 1, 0);
+    const std::string settings = Settings64();
+    EXPECT_EQ(Field(settings, "shareState"), 1) << settings;
+    EXPECT_EQ(Field(settings, "windowToggleDisabled"), 1) << settings;
+    EXPECT_EQ(Field(settings, "pauseItemEnabled"), 0) << settings;
+}
+
+TEST_F(BothWidths, UnHookWindowRestoresBoth)
+{
+    StartBoth(L"Widths released");
+    DecorateBoth();
+    ASSERT_TRUE(Ours(wide_.Main()) && Ours(narrow_.Main()));
+    for (TargetProcess* target : {&wide_, &narrow_}) {
+        HWND window = target->Main();
+        VorlintUnHookWindow(window);
+        EXPECT_EQ(target->Ask(TARGET_ORIGINAL_PROCS), 3) << Hex(window);
+        EXPECT_FALSE(Ours(window));
+        EXPECT_TRUE(ButtonGone(window));
+        // The hook went with it: a WM_CANCELMODE no longer decorates.
+        SendMessageW(window, WM_CANCELMODE, 0, 0);
+        EXPECT_FALSE(Ours(window));
+        target->Ask(TARGET_CLEAR);
+        SendMessageW(window, WM_USER + 7, 0, 0);
+        EXPECT_EQ(target->Ask(TARGET_COUNT, WM_USER + 7), 1);
+    }
+}
+
+TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
+{
+    StartBoth(L"Widths foreign");
+    DecorateBoth();
+    const DWORD bridge = VorlintBridgeProcessId();
+    ASSERT_NE(bridge, 0u);
+    const std::wstring pid = std::to_wstring(bridge);
+    // Of either width, and whatever it asks.
+    for (const wchar_t* peer : {L"peer.exe", PEER_64}) {
+        ChildProcess foreign;
+        ASSERT_TRUE(foreign.Start(PeerCommand(L"bridge-call " + pid + L" " +
+                                                  std::to_wstring(BRIDGE_SET_SHARE_STATE) + L" 0 0",
+                                              peer)));
+        EXPECT_EQ(foreign.Wait(20000), (long)BRIDGE_REFUSED) << peer;
+        ChildProcess unhook;
+        ASSERT_TRUE(unhook.Start(PeerCommand(L"bridge-call " + pid + L" " +
+                                                 std::to_wstring(BRIDGE_UNHOOK_WINDOW) + L" 0 " +
+                                                 Hex(wide_.Main()),
+                                             peer)));
+        EXPECT_EQ(unhook.Wait(20000), (long)BRIDGE_REFUSED) << peer;
+    }
+    EXPECT_EQ(Field(Settings64(), "shareState"), 1);
+    SendMessageW(wide_.Main(), WM_USER + 1, 0, 0);
+    EXPECT_TRUE(Ours(wide_.Main()));
+    EXPECT_EQ(VorlintBridgeProcessId(), bridge);
+    // The host itself is still served.
+    VorlintSetGlobalScreenShareState(2);
+    EXPECT_EQ(Field(Settings64(), "shareState"), 2);
+    VorlintSetGlobalScreenShareState(1);
+}
+
+TEST_F(BothWidths, TheBridgeEndsWithItsHost)
+{
+    ASSERT_TRUE(wide_.Start(L"Widths host killed", L"", PEER_64));
+    HWND wide = wide_.Main();
+    // A host program of its own, killed while it decorates a 64-bit window.
+    ChildProcess host;
+    ASSERT_TRUE(host.Start(L"\"" + ModuleFolder() + L"..\\vorlinthost.exe\" --seconds 120 --window " +
+                           Hex(wide)));
+    for (int i = 0; i < 200 && !Ours(wide); ++i)
+        PumpMessages(50);
+    ASSERT_TRUE(Ours(wide));
+    const DWORD bridge = ChildOf(host.Id(), L"vorlintbridge64.exe");
+    ASSERT_NE(bridge, 0u);
+    host.Kill();
+    EXPECT_TRUE(Ends(bridge, 5000));
+    EXPECT_TRUE(wide_.Alive());
+
+    // And a host that stops ends its bridge at once.
+    VorlintSetHookWindow(wide, 0, 0, 1);
+    const DWORD own = VorlintBridgeProcessId();
+    ASSERT_NE(own, 0u);
+    VorlintStop();
+    EXPECT_TRUE(Ends(own, 3000));
+    ASSERT_TRUE(VorlintStart(LibraryPath().c_str(), nullptr));
+}
+
+TEST_F(BothWidths, ImeOffServiceForBothWidths)
+{
+    StartBoth(L"Widths IME");
+    for (TargetProcess* target : {&wide_, &narrow_}) {
+        HWND window = target->Main();
+        // Retrieved after the request: once it is handled, so is the request.
+        auto requestHandled = [&](LRESULT markers) {
+            PostMessageW(window, IME_REQUEST_MESSAGE, IME_OFF, IME_REQUEST_LPARAM);
+            PostMessageW(window, WM_USER + 9, 0, 0);
+            for (int i = 0; i < 100 && target->Ask(TARGET_COUNT, WM_USER + 9) < markers; ++i)
+                PumpMessages(20);
+            return target->Ask(TARGET_COUNT, WM_USER + 9) == markers;
+        };
+        target->Ask(TARGET_CLEAR);
+        ASSERT_EQ(target->Ask(TARGET_IME, 1), 1) << Hex(window);
+        ASSERT_TRUE(VorlintSetImeHook(window)) << Hex(window);
+        EXPECT_TRUE(VorlintSetImeHook(window));  // once per thread
+        ASSERT_TRUE(requestHandled(1));
+        EXPECT_EQ(target->Ask(TARGET_IME, 2), 0) << Hex(window);  // closed by the hook
+        EXPECT_TRUE(VorlintRemoveImeHook(window));
+        EXPECT_FALSE(VorlintRemoveImeHook(window));
+        EXPECT_EQ(target->Ask(TARGET_IME, 1), 1);
+        ASSERT_TRUE(requestHandled(2));
+        EXPECT_EQ(target->Ask(TARGET_IME, 2), 1) << Hex(window);  // no hook: left open
+    }
+}
+
+}  // namespace
