@@ -1,8 +1,10 @@
 # What a host takes: install rules, the import libraries, the CMake package
 # configuration and the zip made by CPack:
 #   bin/      the DLL and the programs beside it
-#   include/  the public header
-#   lib/      import libraries for MinGW and for the Microsoft linker
+#   bin/x64/  the 64-bit library and its bridge, where the hosting library looks
+#   include/  the public headers
+#   lib/      import libraries for MinGW and for the Microsoft linker, the
+#             hosting library
 #   lib/cmake/vorlinthook/  package configuration (vorlint::hook) and its version
 include(CMakePackageConfigHelpers)
 
@@ -22,7 +24,7 @@ add_custom_target(vorlint_import_libs ALL DEPENDS ${VORLINT_IMPORT_LIBS})
 # The shipped binaries, whichever of them this build makes: DLLs and programs
 # to bin/, static libraries to lib/. The files are installed as built: the DLL
 # in the package is the one the build checked.
-set(VORLINT_SHIPPED_TARGETS vorlinthook vorlinthost)
+set(VORLINT_SHIPPED_TARGETS vorlinthook vorlinthost vorlinthosting)
 foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
     if(TARGET ${target})
         get_target_property(type ${target} TYPE)
@@ -33,7 +35,11 @@ foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
         endif()
     endif()
 endforeach()
-install(FILES include/vorlinthook.h DESTINATION include)
+install(FILES include/vorlinthook.h include/vorlinthosting.h DESTINATION include)
+# The 64-bit tree, which tools/build.sh builds in this build's x64 folder.
+set(VORLINT_X64_BUILD ${PROJECT_BINARY_DIR}/x64 CACHE PATH "Build folder of the 64-bit tree")
+install(PROGRAMS ${VORLINT_X64_BUILD}/vorlinthook64.dll ${VORLINT_X64_BUILD}/vorlintbridge64.exe
+        DESTINATION bin/x64 OPTIONAL)
 install(FILES ${VORLINT_IMPORT_LIBS} DESTINATION lib)
 install(FILES README.md LICENSE DESTINATION .)
 install(DIRECTORY docs DESTINATION . FILES_MATCHING PATTERN "*.png")

@@ -35,8 +35,9 @@ set(root "${WORK}/unpacked/${name}")
 set(expected
     LICENSE README.md
     bin/vorlinthook.dll bin/vorlinthost.exe
-    include/vorlinthook.h
-    lib/libvorlinthook.dll.a lib/vorlinthook.lib
+    bin/x64/vorlinthook64.dll bin/x64/vorlintbridge64.exe
+    include/vorlinthook.h include/vorlinthosting.h
+    lib/libvorlinthook.dll.a lib/vorlinthook.lib lib/libvorlinthosting.a
     lib/cmake/vorlinthook/vorlinthookConfig.cmake
     lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake)
 file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
@@ -54,6 +55,7 @@ if(NOT packaged STREQUAL built)
     message(FATAL_ERROR "the packaged DLL is not the checked build output")
 endif()
 run("${SOURCE_DIR}/tools/check-binary.sh" "${root}/bin/vorlinthook.dll")
+run("${SOURCE_DIR}/tools/check-binary.sh" "${root}/bin/x64/vorlinthook64.dll")
 file(SHA256 "${root}/include/vorlinthook.h" packaged)
 file(SHA256 "${SOURCE_DIR}/include/vorlinthook.h" header)
 if(NOT packaged STREQUAL header)
@@ -61,7 +63,8 @@ if(NOT packaged STREQUAL header)
 endif()
 
 # Version resources of every binary in bin/, read by the system's version functions.
-file(GLOB FILES "${root}/bin/*.dll" "${root}/bin/*.exe")
+file(GLOB FILES "${root}/bin/*.dll" "${root}/bin/*.exe" "${root}/bin/x64/*.dll"
+    "${root}/bin/x64/*.exe")
 include("${CMAKE_CURRENT_LIST_DIR}/check_versions.cmake")
 
 # The package version file: this version, and any older one of the same major.

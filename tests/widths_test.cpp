@@ -326,4 +326,75 @@ TEST_F(BothWidths, ImeOffServiceForBothWidths)
     }
 }
 
+// The host's calls keep the library's bounds when the 64-bit target hangs.
+TEST_F(BothWidths, AHung64BitTargetHoldsTheHostOnlyWithinTheBounds)
+{
+    ASSERT_TRUE(wide_.Start(L"Widths hung", L"", PEER_64));
+    HWND wide = wide_.Main();
+    VorlintSetHookWindow(wide, 0, 0, 1);
+    ASSERT_TRUE(Ours(wide));
+    wide_.Post(TARGET_HANG, 15000);
+    Sleep(200);
+    DWORD start = GetTickCount();
+    VorlintUnHookWindow(wide);  // three sends to the target, 5 s each at most
+    EXPECT_LT(GetTickCount() - start, 18000u);
+    start = GetTickCount();
+    VorlintSetHookWindow(wide, 0, 0, 1);  // one send
+    EXPECT_LT(GetTickCount() - start, 8000u);
+    start = GetTickCount();
+    VorlintSetGlobalScreenShareState(1);  // no send at all
+    EXPECT_LT(GetTickCount() - start, 2000u);
+    // The bridge outlives the hang and serves again.
+    EXPECT_NE(VorlintBridgeProcessId(), 0u);
+    wide_.Kill();
+    start = GetTickCount();
+    EXPECT_EQ(VorlintSetHookWindow(wide, 0, 0, 1), 0);
+    EXPECT_EQ(VorlintUnHookWindow(wide), 0);
+    EXPECT_LT(GetTickCount() - start, 2000u);
+}
+
+BOOL CALLBACK FindNotepad(HWND window, LPARAM lParam)
+{
+    std::pair<DWORD, HWND>* wanted = (std::pair<DWORD, HWND>*)lParam;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (pid == wanted->first && wcscmp(name, L"Notepad") == 0) {
+        wanted->second = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A real 64-bit application: Wine's own notepad from the 64-bit system folder.
+TEST_F(BothWidths, WinesOwn64BitNotepadThroughTheBridge)
+{
+    ChildProcess notepad;
+    ASSERT_TRUE(notepad.Start(L"C:\\windows\\sysnative\\notepad.exe"));
+    std::pair<DWORD, HWND> wanted(notepad.Id(), nullptr);
+    for (int i = 0; i < 200 && !wanted.second; ++i) {
+        PumpMessages(50);
+        EnumWindows(FindNotepad, (LPARAM)&wanted);
+    }
+    HWND window = wanted.second;
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(VorlintWindowWidth(window), 64);
+    PumpMessages(300);
+    VorlintSetHookWindow(window, 0, 0, 1);
+    EXPECT_TRUE(Ours(window));
+    EXPECT_TRUE(ShowsStopButton(window));
+    SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, LabelPoint(window));
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_SHARING);
+    VorlintUnHookWindow(window);
+    EXPECT_FALSE(Ours(window));
+    EXPECT_TRUE(ButtonGone(window));
+    HWND edit = FindWindowExW(window, nullptr, L"Edit", nullptr);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"still working");
+    EXPECT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 13);
+    EXPECT_EQ(notepad.Wait(0), -1);  // running
+}
+
 }  // namespace
