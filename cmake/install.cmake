@@ -36,10 +36,11 @@ foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
     endif()
 endforeach()
 install(FILES include/vorlinthook.h include/vorlinthosting.h DESTINATION include)
-# The 64-bit tree, which tools/build.sh builds in this build's x64 folder.
+# The 64-bit tree, which tools/build.sh builds in this build's x64 folder. Not
+# optional: a release without its 64-bit half is refused.
 set(VORLINT_X64_BUILD ${PROJECT_BINARY_DIR}/x64 CACHE PATH "Build folder of the 64-bit tree")
 install(PROGRAMS ${VORLINT_X64_BUILD}/vorlinthook64.dll ${VORLINT_X64_BUILD}/vorlintbridge64.exe
-        DESTINATION bin/x64 OPTIONAL)
+        DESTINATION bin/x64)
 install(FILES ${VORLINT_IMPORT_LIBS} DESTINATION lib)
 install(FILES README.md LICENSE DESTINATION .)
 install(DIRECTORY docs DESTINATION . FILES_MATCHING PATTERN "*.png")

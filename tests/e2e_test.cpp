@@ -285,13 +285,13 @@ TEST_F(EndToEnd, NoHookOutlivesTheLastRelease)
     HWND other = (HWND)target.Ask(TARGET_NEW_WINDOW);
     HWND probe = (HWND)target.Ask(TARGET_NEW_WINDOW);
 
-    // Decorated twice, released once.
-    hookWindow_(main, 0, 0, 1);
-    hookWindow_(main, 0, 0, 1);
+    // Decorated ten times (a hook each time), released once.
+    for (int i = 0; i < 10; ++i)
+        hookWindow_(main, 0, 0, 1);
     ASSERT_TRUE(Ours(main));
     unhookWindow_(main);
     EXPECT_FALSE(Ours(main));
-    EXPECT_FALSE(HookLeftOn(probe)) << "decorated twice";
+    EXPECT_FALSE(HookLeftOn(probe)) << "decorated ten times";
     unhookWindow_(probe);
 
     // Made-up handles in hook messages of another process, and of this one.
@@ -316,6 +316,21 @@ TEST_F(EndToEnd, NoHookOutlivesTheLastRelease)
     EXPECT_FALSE(Ours(other));
     EXPECT_FALSE(HookLeftOn(probe)) << "two windows";
     EXPECT_TRUE(target.OwnProc(main) && target.OwnProc(other) && target.OwnProc(probe));
+
+    // A decorated window that its application closes: nobody can release it,
+    // and its hold on the thread's hook goes with it.
+    HWND closed = (HWND)target.Ask(TARGET_NEW_WINDOW);
+    hookWindow_(closed, 0, 0, 1);
+    ASSERT_TRUE(Ours(closed));
+    PostMessageW(closed, WM_CLOSE, 0, 0);
+    for (int i = 0; i < 100 && IsWindow(closed); ++i)
+        PumpMessages(20);
+    ASSERT_FALSE(IsWindow(closed));
+    // (The destruction's own messages may decorate the window activated next,
+    // while the hook still lives; a window made afterwards shows what is left.)
+    HWND later = (HWND)target.Ask(TARGET_NEW_WINDOW);
+    EXPECT_FALSE(HookLeftOn(later)) << "decorated window closed";
+    EXPECT_TRUE(target.OwnProc(later));
     EXPECT_TRUE(target.Alive());
 }
 

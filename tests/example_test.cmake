@@ -1,7 +1,8 @@
 # A host built against the installed package: installs the build into a
 # temporary prefix, configures and builds examples/find-package-host with the
 # cross toolchain and find_package, and runs it under Wine against Wine's
-# notepad, which it must see decorated.
+# notepad, which it must see decorated; and a program that links the hosting
+# library from the same prefix.
 #   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= -P example_test.cmake
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
@@ -39,3 +40,10 @@ if(NOT out MATCHES "hook command answered 0, caption query answered 1"
    OR NOT out MATCHES "released 0x[0-9a-f]+: caption query answered 0")
     message(FATAL_ERROR "notepad was not decorated and released:\n${out}")
 endif()
+
+# The hosting library from the same package links and loads the packaged DLL.
+run(${CMAKE_COMMAND} -S "${CMAKE_CURRENT_LIST_DIR}/package/hosting-consumer" -B "${WORK}/hosting"
+    "-DCMAKE_TOOLCHAIN_FILE=${SOURCE_DIR}/cmake/mingw-i686.cmake"
+    "-DCMAKE_PREFIX_PATH=${prefix}")
+run(${CMAKE_COMMAND} --build "${WORK}/hosting")
+run(wine "${WORK}/hosting/hosting_consumer.exe" "Z:${prefix}/bin/vorlinthook.dll")

@@ -2,7 +2,7 @@
 # unpacked files are checked: the expected files and no others, the DLL that
 # the build checked, the project's version in every binary and in the package
 # version file, and both import libraries linked against the header and run.
-#   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= -DVERSION= -DBUILT_DLL= -DPROBE=
+#   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= -DVERSION= -DBUILT_DLL= -DBUILT_DLL64= -DPROBE=
 #         -DEMULATOR= -P package_test.cmake
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
@@ -48,14 +48,18 @@ if(NOT found STREQUAL expected)
     message(FATAL_ERROR "package holds:\n  ${found}\nexpected:\n  ${expected}")
 endif()
 
-# The DLL is the one the build made and checked, byte for byte, and passes the checks.
-file(SHA256 "${root}/bin/vorlinthook.dll" packaged)
-file(SHA256 "${BUILT_DLL}" built)
-if(NOT packaged STREQUAL built)
-    message(FATAL_ERROR "the packaged DLL is not the checked build output")
-endif()
-run("${SOURCE_DIR}/tools/check-binary.sh" "${root}/bin/vorlinthook.dll")
-run("${SOURCE_DIR}/tools/check-binary.sh" "${root}/bin/x64/vorlinthook64.dll")
+# Each DLL is the one its build made and checked, byte for byte, and passes the checks.
+foreach(pair "bin/vorlinthook.dll=${BUILT_DLL}" "bin/x64/vorlinthook64.dll=${BUILT_DLL64}")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 dll)
+    list(GET pair 1 built_path)
+    file(SHA256 "${root}/${dll}" packaged)
+    file(SHA256 "${built_path}" built)
+    if(NOT packaged STREQUAL built)
+        message(FATAL_ERROR "the packaged ${dll} is not the checked build output")
+    endif()
+    run("${SOURCE_DIR}/tools/check-binary.sh" "${root}/${dll}")
+endforeach()
 file(SHA256 "${root}/include/vorlinthook.h" packaged)
 file(SHA256 "${SOURCE_DIR}/include/vorlinthook.h" header)
 if(NOT packaged STREQUAL header)

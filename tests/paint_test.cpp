@@ -448,7 +448,7 @@ TEST(PaintingThreads, TwoThreadsFillingTheCacheAtOnceBothPaintWithLiveBitmaps)
         FindOrAddSubclassData(w);  // a record in state 1, without our procedure
     PumpMessages(200);
     int failures = 0;
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 200; ++round) {
         DeleteButtonBitmaps();
         volatile LONG ready = 0;
         HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);

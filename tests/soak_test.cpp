@@ -181,6 +181,8 @@ TEST_F(Soak, UnloadedWhileAnotherPartySubclassedOnTopOnAnotherThread)
     ASSERT_TRUE(target.Start(L"Soak unload under another", L"children"));
     HWND second = (HWND)target.Ask(TARGET_THREAD_WINDOW);
     ASSERT_NE(second, nullptr);
+    // No window of an earlier test to repaint: the decoration ends at once.
+    block_->lastHookedWindow = nullptr;
     hookWindow_(second, 0, 0, 1);
     ASSERT_TRUE(Ours(second));
     ASSERT_EQ(target.Ask(TARGET_SUBCLASS_ON_TOP, (WPARAM)second), 1);

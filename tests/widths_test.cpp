@@ -273,6 +273,26 @@ TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
     VorlintSetGlobalScreenShareState(1);
 }
 
+// A process that connects and says nothing is dropped within the bridge's
+// bound; the host's command gets through meanwhile.
+TEST_F(BothWidths, NoProcessCanHoldTheBridge)
+{
+    ASSERT_TRUE(wide_.Start(L"Widths held", L"", PEER_64));
+    VorlintSetHookWindow(wide_.Main(), 0, 0, 1);
+    const DWORD bridge = VorlintBridgeProcessId();
+    ASSERT_NE(bridge, 0u);
+    ChildProcess holder;
+    ASSERT_TRUE(holder.Start(PeerCommand(L"bridge-hold " + std::to_wstring(bridge) + L" 20000")));
+    Sleep(1000);  // connected by now
+    const DWORD start = GetTickCount();
+    VorlintSetGlobalScreenShareState(2);
+    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_EQ(Field(Settings64(), "shareState"), 2);
+    EXPECT_EQ(holder.Wait(0), -1);  // still holding its end
+    holder.Kill();
+    VorlintSetGlobalScreenShareState(1);
+}
+
 TEST_F(BothWidths, TheBridgeEndsWithItsHost)
 {
     ASSERT_TRUE(wide_.Start(L"Widths host killed", L"", PEER_64));
@@ -324,6 +344,39 @@ TEST_F(BothWidths, ImeOffServiceForBothWidths)
         ASSERT_TRUE(requestHandled(2));
         EXPECT_EQ(target->Ask(TARGET_IME, 2), 1) << Hex(window);  // no hook: left open
     }
+}
+
+// A bridge that died is started again at the next need, with the settings.
+TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
+{
+    ASSERT_TRUE(wide_.Start(L"Widths restart", L"", PEER_64));
+    HWND wide = wide_.Main();
+    VorlintSetHookWindow(wide, 0, 0, 1);
+    VorlintSetGlobalScreenShareState(2);
+    const DWORD first = VorlintBridgeProcessId();
+    ASSERT_NE(first, 0u);
+    HANDLE bridge = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
+    ASSERT_NE(bridge, nullptr);
+    TerminateProcess(bridge, 1);
+    WaitForSingleObject(bridge, 5000);
+    CloseHandle(bridge);
+    EXPECT_EQ(VorlintBridgeProcessId(), 0u);
+    // No bridge: written for this width, and kept for the next bridge.
+    VorlintSetGlobalScreenShareState(0);
+    VorlintSetMainWindow(input_);
+    EXPECT_EQ(Field(Settings64(), "shareState"), 2);  // the target still maps the old block
+    EXPECT_EQ(VorlintUnHookWindow(wide), 0);  // nothing of ours is left to carry it out
+    ASSERT_TRUE(VorlintSetImeHook(wide));  // starts a new one
+    const DWORD second = VorlintBridgeProcessId();
+    EXPECT_NE(second, 0u);
+    EXPECT_NE(second, first);
+    const std::string settings = Settings64();
+    EXPECT_EQ(Field(settings, "mainWindow"), (long)(UINT_PTR)input_) << settings;
+    EXPECT_EQ(Field(settings, "shareState"), 0) << settings;
+    VorlintSetMainWindow(sink_.Window());
+    VorlintSetHookWindow(wide, 0, 0, 1);
+    EXPECT_TRUE(Ours(wide));
+    EXPECT_TRUE(VorlintRemoveImeHook(wide));
 }
 
 // The host's calls keep the library's bounds when the 64-bit target hangs.

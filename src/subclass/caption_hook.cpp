@@ -76,22 +76,36 @@ static void KeepStray(ThreadHook& t, HHOOK hook)
         t.strays[t.strayCount++] = hook;
 }
 
+// The thread's hook goes once no live window of the thread holds it.
+static void RemoveThreadHooksIfUnheld(ThreadHook& t)
+{
+    if (!AnyRecordHoldsHookOn(t.thread))
+        RemoveThreadHooks(t);
+}
+
 LRESULT RemoveCaptionHook(HWND window, subclassData* record)
 {
+    HHOOK held = nullptr;
     if (record) {
         Trace("Unhooking %x", window);
-        HHOOK held = record->hook;
+        held = record->hook;
         record->hook = nullptr;
-        DWORD thread = GetWindowThreadProcessId(window, nullptr);
-        if (ThreadHook* t = FindThreadHook(thread ? thread : GetCurrentThreadId())) {
-            if (!AnyRecordHoldsHookOn(t->thread))
-                RemoveThreadHooks(*t);
-        } else if (Usable(held)) {
-            UnhookWindowsHookEx(held);
-            Trace("Unhooking successful");
-        }
+    }
+    DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    if (ThreadHook* t = FindThreadHook(thread ? thread : GetCurrentThreadId())) {
+        RemoveThreadHooksIfUnheld(*t);
+    } else if (Usable(held)) {  // a hook recorded without the thread's slot
+        UnhookWindowsHookEx(held);
+        Trace("Unhooking successful");
     }
     return NcPaintNow(window);
+}
+
+void ReleaseHookHoldOfDestroyed(subclassData& record)
+{
+    record.hook = nullptr;
+    if (ThreadHook* t = FindThreadHook(GetCurrentThreadId()))
+        RemoveThreadHooksIfUnheld(*t);
 }
 
 void RemoveAllCaptionHooks()
@@ -122,8 +136,8 @@ static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echo
     }
     if (decorated && Usable(t->hook))
         RecordCaptionHook(record, t->hook);
-    else if (!AnyRecordHoldsHookOn(t->thread))
-        RemoveThreadHooks(*t);
+    else
+        RemoveThreadHooksIfUnheld(*t);
 }
 
 static bool IsDecorateCommand(WPARAM wParam)
@@ -198,13 +212,7 @@ static void Release(HWND window)
     // Children that moved away from the corner since, or a resize moved the corner.
     UnSubclassChildrenOf(window);
     UnSubclass(window, false);
-    subclassData* record = FindSubclassData(window);
-    if (record == nullptr) {  // never decorated here: the thread may still hold a hook for nobody
-        ThreadHook* t = FindThreadHook(GetCurrentThreadId());
-        if (t && !AnyRecordHoldsHookOn(t->thread))
-            RemoveThreadHooks(*t);
-    }
-    RemoveCaptionHook(window, record);
+    RemoveCaptionHook(window, FindSubclassData(window));
 }
 
 static void CarryOutCall(ThreadHook* t, const HookCall& call)

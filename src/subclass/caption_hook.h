@@ -11,5 +11,7 @@ void RecordCaptionHook(subclassData* record, HHOOK hook);
 // no other window of the thread holds it. Then repaints the window's frame and
 // returns the repaint's result.
 LRESULT RemoveCaptionHook(HWND window, subclassData* record);
+// A decorated window being destroyed gives up its hold on its thread's hook.
+void ReleaseHookHoldOfDestroyed(subclassData& record);
 // Detach step: every thread's caption hook goes.
 void RemoveAllCaptionHooks();

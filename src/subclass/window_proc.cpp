@@ -218,6 +218,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         RemoveCaptionHook(window, record);
         return 0;
     }
+    if (message == WM_NCDESTROY && record->hook != nullptr)
+        ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == sharedSettings.captionMessage)
         return AnswerCaptionControl(*record, wParam);
     const WindowHandler handler = HandlerFor(message);

@@ -4,10 +4,11 @@
 //   faces <langid> <name> <png>
 // Two windows side by side, "<name> (<langid>), start" and "... stop", each
 // painted by the library's painter; the row is written to <png> (a Windows
-// path). Exit code 0: the texts are that language's and every character of
-// both labels has a glyph in the label font; 1: other texts; 2: a character
-// drawn as the missing-glyph box; 3: bad arguments, no window or no picture;
-// 4: no Marlett, so the system's caption buttons show letters beside ours.
+// path). Exit code 0: the texts are that language's, every character of both
+// labels has a glyph in the label font and every text of the menu one in the
+// menu font; 1: other texts; 2: a character drawn as the missing-glyph box;
+// 3: bad arguments, no window or no picture; 4: no Marlett, so the system's
+// caption buttons show letters beside ours.
 #include <windows.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -56,50 +57,64 @@ static LRESULT CALLBACK FaceProc(HWND window, UINT message, WPARAM wParam, LPARA
     return answer;
 }
 
-// Draws one character in the label font; true when it looks like the box that
-// stands for a missing glyph.
-static bool DrawsAsMissing(HDC dc, wchar_t character)
+enum { GLYPH_SIDE = 48 };
+
+// Which pixels one character inks, drawn in the DC's font.
+static void Ink(HDC dc, wchar_t character, unsigned char* out)
 {
-    enum { SIDE = 48 };
-    static unsigned char box[SIDE * SIDE];
-    static bool boxReady = false;
-    unsigned char ink[SIDE * SIDE];
-    for (int pass = boxReady ? 1 : 0; pass < 2; ++pass) {
-        const wchar_t drawn = pass == 0 ? (wchar_t)0xFFFF : character;  // 0xFFFF: never a glyph
-        RECT all = {0, 0, SIDE, SIDE};
-        FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
-        TextOutW(dc, 4, 4, &drawn, 1);
-        unsigned char* out = pass == 0 ? box : ink;
-        for (int y = 0; y < SIDE; ++y)
-            for (int x = 0; x < SIDE; ++x)
-                out[y * SIDE + x] = (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
-    }
-    boxReady = true;
-    return memcmp(box, ink, sizeof(ink)) == 0;
+    RECT all = {0, 0, GLYPH_SIDE, GLYPH_SIDE};
+    FillRect(dc, &all, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    TextOutW(dc, 4, 4, &character, 1);
+    for (int y = 0; y < GLYPH_SIDE; ++y)
+        for (int x = 0; x < GLYPH_SIDE; ++x)
+            out[y * GLYPH_SIDE + x] = (GetPixel(dc, x, y) & 0xFFFFFF) != 0xFFFFFF;
 }
 
-static int CheckGlyphs(const wchar_t* label)
+// Counts the characters of text that the font draws as the box that stands
+// for a missing glyph (what it draws for 0xFFFF, never a glyph).
+static int CheckGlyphs(const wchar_t* text, HFONT font, const char* what)
 {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 48, 48);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, GLYPH_SIDE, GLYPH_SIDE);
     HGDIOBJ oldBitmap = SelectObject(dc, bitmap);
-    HFONT font = CreateLabelFont();
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
+    static unsigned char box[GLYPH_SIDE * GLYPH_SIDE], ink[GLYPH_SIDE * GLYPH_SIDE];
+    Ink(dc, (wchar_t)0xFFFF, box);
     int missing = 0;
-    for (const wchar_t* c = label; *c; ++c) {
-        if (*c != L' ' && DrawsAsMissing(dc, *c)) {
-            printf("U+%04X of the label has no glyph in the label font\n", (unsigned)*c);
+    for (const wchar_t* c = text; *c; ++c) {
+        if (*c == L' ')
+            continue;
+        Ink(dc, *c, ink);
+        if (memcmp(box, ink, sizeof(ink)) == 0) {
+            printf("U+%04X of the %s has no glyph in its font\n", (unsigned)*c, what);
             ++missing;
         }
     }
     SelectObject(dc, oldFont);
-    DeleteObject(font);
     SelectObject(dc, oldBitmap);
     DeleteObject(bitmap);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
+    return missing;
+}
+
+// The labels in the label font, the menu's texts in the system's menu font.
+static int MissingGlyphs(const LanguageTexts& texts, const wchar_t* start, const wchar_t* stop)
+{
+    HFONT label = CreateLabelFont();
+    int missing = CheckGlyphs(start, label, "label") + CheckGlyphs(stop, label, "label");
+    DeleteObject(label);
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof(metrics);
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0);
+    HFONT menu = CreateFontIndirectW(&metrics.lfMenuFont);
+    for (const wchar_t* text : texts.menu)
+        missing += CheckGlyphs(text, menu, "menu");
+    for (int i = 0; i < 4; ++i)  // the entries' run-time texts
+        missing += CheckGlyphs(texts.strings[i], menu, "menu");
+    DeleteObject(menu);
     return missing;
 }
 
@@ -163,7 +178,7 @@ int wmain(int argc, wchar_t** argv)
     if (wcscmp(start, expected->strings[5]) != 0 || wcscmp(stop, expected->strings[4]) != 0) {
         printf("labels are not those of %u: is LC_ALL that language's?\n", (unsigned)langId);
         result = 1;
-    } else if (CheckGlyphs(start) + CheckGlyphs(stop) > 0) {
+    } else if (MissingGlyphs(*expected, start, stop) > 0) {
         result = 2;
     } else if (!SymbolFontPresent()) {
         printf("Marlett resolves to another face\n");

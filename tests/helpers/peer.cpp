@@ -10,6 +10,8 @@
 //   peer bridge-call <bridge pid> <command> <value> <hwnd>
 //                            one request to a bridge this process did not start;
 //                            exits with the reply's status, 0 when none came
+//   peer bridge-hold <bridge pid> <ms>
+//                            connects to a bridge, sends nothing, holds the pipe ms
 //   peer target <title> [children]  a decoratable window and its log
 #include <windows.h>
 #include <stdio.h>
@@ -213,6 +215,19 @@ static int CallBridge(DWORD bridgePid, UINT32 command, INT32 value, HWND window)
     return (int)reply.status;
 }
 
+static int HoldBridge(DWORD bridgePid, DWORD milliseconds)
+{
+    wchar_t name[64];
+    BridgePipeName(bridgePid, name, 64);
+    HANDLE pipe = CreateFileW(name, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    if (pipe == INVALID_HANDLE_VALUE)
+        return 1;
+    Sleep(milliseconds);
+    CloseHandle(pipe);
+    return 0;
+}
+
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 2)
@@ -239,6 +254,8 @@ int wmain(int argc, wchar_t** argv)
         SendMessageTimeoutW(target, hookMessage, CAPTION_ON_FOLLOW, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         return 0;
     }
+    if (mode == L"bridge-hold" && argc == 4)
+        return HoldBridge(wcstoul(argv[2], nullptr, 0), wcstoul(argv[3], nullptr, 0));
     if (mode == L"bridge-call" && argc == 6)
         return CallBridge(wcstoul(argv[2], nullptr, 0), wcstoul(argv[3], nullptr, 0),
                           _wtoi(argv[4]), (HWND)(UINT_PTR)wcstoul(argv[5], nullptr, 0));
