@@ -10,7 +10,7 @@ bool NotifyHost(int code, HWND window)
         Trace("MAINWINDOW IS NULL !!!!");
         return true;
     }
-    if (host == HWND_BROADCAST || host == (HWND)-1)
+    if (IsBroadcastHandle(host))
         return false;  // never every window on the desktop
     COPYDATASTRUCT data = {};
     data.dwData = (ULONG_PTR)code;

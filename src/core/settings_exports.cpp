@@ -35,7 +35,7 @@ extern "C" void __cdecl TalmorSetMainWindow(HWND window)
     Trace("Setting MainWindow to %x", window);
     // Null switches notifications off; a handle that is not a window is
     // refused, so that no click goes to every window on the desktop.
-    if (window == HWND_BROADCAST || window == (HWND)-1 || (window != nullptr && !IsWindow(window))) {
+    if (IsBroadcastHandle(window) || (window != nullptr && !IsWindow(window))) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return;
     }

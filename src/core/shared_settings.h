@@ -16,6 +16,13 @@ struct SharedSettings {
 // 32 bytes with 32-bit pointers; the 64-bit library has a block of its own.
 static_assert(sizeof(SharedSettings) == 16 + 4 * sizeof(HWND), "the shared block's size");
 
+// HWND_BROADCAST and -1 (which Wine treats alike) address every top-level
+// window: never a target of ours, nor the host's window.
+inline bool IsBroadcastHandle(HWND window)
+{
+    return window == HWND_BROADCAST || window == (HWND)-1;
+}
+
 // Lives in the ".shared" section, mapped once for all processes.
 extern SharedSettings sharedSettings;
 

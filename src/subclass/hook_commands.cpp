@@ -9,7 +9,7 @@
 
 bool RefusedTarget(HWND window)
 {
-    return window == nullptr || window == HWND_BROADCAST || window == (HWND)-1 ||
+    return window == nullptr || IsBroadcastHandle(window) ||
            window == GetDesktopWindow() || !IsWindow(window);
 }
 
