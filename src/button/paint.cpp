@@ -213,13 +213,19 @@ static void PaintFace(HDC windowDc, HDC memoryDc, const CaptionGeometry& g,
     SelectObject(memoryDc, previousBitmap);
 }
 
+// With the cache held: the bitmaps loaded and the label measured at dpi.
+static void PrepareCache(HDC dc, UINT dpi)
+{
+    if (!CacheComplete())
+        FillBitmapCache(dc, dpi);
+    else if (processState.button.measuredDpi != dpi)
+        MeasureLabel(dc, dpi);  // a window of another DPI than the last measured
+}
+
 // Everything between taking the two DCs and giving them back, with the cache held.
 static void PaintWithCache(HWND window, const CaptionGeometry& g, HDC windowDc, HDC memoryDc)
 {
-    if (!CacheComplete())
-        FillBitmapCache(windowDc, g.dpi);
-    else if (processState.button.measuredDpi != g.dpi)
-        MeasureLabel(windowDc, g.dpi);  // a window of another DPI than the last measured
+    PrepareCache(windowDc, g.dpi);
     const subclassData* record = FindSubclassData(window);
     const ButtonFace face = ChooseButtonFace(record ? record->state : 0);
     const HBITMAP* bitmaps = processState.button.buttonBitmaps;
@@ -236,19 +242,50 @@ static void PaintWithCache(HWND window, const CaptionGeometry& g, HDC windowDc, 
     PaintFace(windowDc, memoryDc, g, layout, face, label);
 }
 
+static void PaintInto(HWND window, const CaptionGeometry& geometry, HDC dc)
+{
+    if (HDC memoryDc = CreateCompatibleDC(dc)) {
+        TakeBitmapCache();
+        PaintWithCache(window, geometry, dc, memoryDc);
+        GiveBackBitmapCache();
+        DeleteDC(memoryDc);
+    }
+}
+
 void DrawButton(HWND window, const CaptionGeometry& geometry)
 {
     Trace("DrawButton for %x", window);
     HDC windowDc = GetWindowDC(window);
     if (windowDc == nullptr)
         return;
-    if (HDC memoryDc = CreateCompatibleDC(windowDc)) {
-        TakeBitmapCache();
-        PaintWithCache(window, geometry, windowDc, memoryDc);
-        GiveBackBitmapCache();
-        DeleteDC(memoryDc);
-    }
+    PaintInto(window, geometry, windowDc);
     ReleaseDC(window, windowDc);
+}
+
+RECT PrepareButton(HWND window, const CaptionGeometry& geometry)
+{
+    // Read without the cache: a bitmap, once loaded, stays, and a stale DPI only
+    // sends this the long way.
+    const bool ready = CacheComplete() && processState.button.measuredDpi == geometry.dpi;
+    HDC windowDc = ready ? nullptr : GetWindowDC(window);
+    if (windowDc) {
+        TakeBitmapCache();
+        PrepareCache(windowDc, geometry.dpi);
+        GiveBackBitmapCache();
+        ReleaseDC(window, windowDc);
+    }
+    return GetButtonRect(geometry, ButtonLayoutFor(geometry));
+}
+
+void DrawButtonInto(HWND window, const CaptionGeometry& geometry, HDC dc)
+{
+    const RECT button = PrepareButton(window, geometry);
+    // Mapped as the window DC maps it, mirrored with the window, so that
+    // every pixel lands as it does in the frame.
+    if (geometry.mirrored)
+        SetLayout(dc, LAYOUT_RTL);
+    SetWindowOrgEx(dc, button.left, button.top, nullptr);
+    PaintInto(window, geometry, dc);
 }
 
 void DeleteButtonBitmaps()

@@ -40,4 +40,11 @@ ButtonPlacement PlaceButton(const CaptionGeometry& geometry, const ButtonLayout&
                             LONG arrowWidth, LONG capWidth);
 
 void DrawButton(HWND window, const CaptionGeometry& geometry);
+// The bitmaps loaded and the label measured at the window's DPI, so that the
+// button's size is known before anything paints it; returns the button's
+// window-relative rectangle.
+RECT PrepareButton(HWND window, const CaptionGeometry& geometry);
+// The same paint into any DC whose (0, 0) is the button's top-left corner on
+// the screen (an overlay over the button).
+void DrawButtonInto(HWND window, const CaptionGeometry& geometry, HDC dc);
 void DeleteButtonBitmaps();  // detach step
