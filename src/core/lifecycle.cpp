@@ -7,6 +7,7 @@
 #include "button/paint.h"
 #include "ime/ime_hook.h"
 #include "subclass/caption_hook.h"
+#include "subclass/overlay.h"
 #include "subclass/registry.h"
 
 BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
@@ -26,6 +27,7 @@ BOOL DetachStep()
 {
     Trace("Process Detach\n");
     RestoreImeAtUnload();
+    ShutdownOverlays();
     RemoveAllCaptionHooks();
     RestoreRecordedWindows();
     DeleteButtonBitmaps();

@@ -94,7 +94,24 @@ struct ImeState {
     HWND imeWindow = nullptr;                           // whose IME was closed last
 };
 
-// Teardown order (the detach step): the IME first, then the threads' caption
+enum { MAX_OVERLAYS = 64 };  // windows of one process with a button overlay at once
+
+// A decorated window whose button stands in an overlay window of ours.
+struct OverlayEntry {
+    HWND volatile window = nullptr;  // the decorated window; null: a free slot
+    HWND volatile overlay = nullptr; // owned by window, on its thread
+    HMODULE dwm = nullptr;           // dwmapi, held while the overlay exists
+};
+
+// The button overlays' part: their window class and one entry per overlay.
+struct OverlayState {
+    ATOM windowClass = 0;            // registered at the first overlay
+    bool unloading = false;          // the detach step runs: nothing may free a library
+    OverlayEntry entries[MAX_OVERLAYS];
+};
+
+// Teardown order (the detach step): the IME first, then the button overlays
+// (each destroyed on its own thread, then their class), then the threads' caption
 // hooks (so that windows of other threads can answer without our hook), then
 // the recorded window procedures (which need the registry and its lock), then
 // the bitmaps, and the registry's pool and lock last. Nothing may use the
@@ -105,6 +122,7 @@ struct ProcessState {
     ButtonState button;
     RegistryState registry;
     ImeState ime;
+    OverlayState overlay;
 };
 
 extern ProcessState processState;

@@ -2,6 +2,7 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
+#include "button/frame_mode.h"
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/paint.h"
@@ -9,6 +10,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
+#include "subclass/overlay.h"
 #include "subclass/reaction.h"
 #include "subclass/registry.h"
 
@@ -27,7 +29,8 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
     case CAPTION_QUERY: return 1;
     case CAPTION_REDRAW:
         Trace(" Title update");
-        RepaintButton(record.window);
+        if (ApplyButtonMode(record.window) == MODE_FRAME)
+            RepaintButton(record.window);
         return 0;
     case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
     default: return 0;
@@ -135,6 +138,38 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     return result;
 }
 
+// The system composes the frame and the overlay shows the button: the frame
+// and its messages are the system's, and the overlay follows the window.
+static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    Trace("Composed frame message %x", message);
+    if (message == WM_DESTROY)
+        DestroyOverlay(record.window);
+    const LRESULT answer = PassThrough(record, message, wParam, lParam);
+    switch (message) {
+    case WM_WINDOWPOSCHANGED:
+    case WM_STYLECHANGED:
+    case WM_DISPLAYCHANGE:
+    case MESSAGE_DPI_CHANGED:
+    // Activation raises the window, past its overlay where the system does
+    // not keep owned windows above their owner.
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE:
+    case WM_SYSCOMMAND: FollowWindow(record.window); break;
+    }
+    return answer;
+}
+
+static LRESULT HandleModeChanged(subclassData& record, UINT message, WPARAM wParam,
+                                 LPARAM lParam)
+{
+    Trace("Composition changed");
+    const LRESULT answer = PassThrough(record, message, wParam, lParam);
+    ApplyButtonMode(record.window);
+    return answer;
+}
+
 WindowHandler HandlerFor(UINT message)
 {
     switch (message) {
@@ -159,6 +194,9 @@ WindowHandler HandlerFor(UINT message)
     case WM_SYSCOMMAND:
     case WM_CAPTURECHANGED:
     case WM_UNNAMED_0D00: return HANDLER_NAIVE;
+    case MESSAGE_DPI_CHANGED: return HANDLER_FOLLOW;
+    case MESSAGE_COMPOSITION_CHANGED:
+    case MESSAGE_NCRENDERING_CHANGED: return HANDLER_MODE_CHANGED;
     default: return HANDLER_NONE;
     }
 }
@@ -190,9 +228,22 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
     case HANDLER_NC_PAINT: return HandleNcPaint(record, message, wParam, lParam);
     case HANDLER_BUTTON: return HandleButton(record, message, wParam, lParam);
     case HANDLER_NAIVE: return HandleNaive(record, message, wParam, lParam);
-    case HANDLER_NONE: break;
+    case HANDLER_NONE:
+    case HANDLER_FOLLOW:
+    case HANDLER_MODE_CHANGED: break;
     }
     return PassThrough(record, message, wParam, lParam);
+}
+
+// Sharing is off: the window is given back at its next message.
+static void ReleaseUnshared(subclassData& record)
+{
+    Trace("Getting a subclass window message fow hwnd: %x even though we should be "
+          "unsubclassed. Unsubclass and return",
+          record.window);
+    // Not UnSubclass: its query would run this procedure again.
+    ReleaseRecord(record, false);
+    RemoveCaptionHook(record.window, &record);
 }
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -210,12 +261,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return 0;
     }
     if (sharedSettings.shareState == 0) {
-        Trace("Getting a subclass window message fow hwnd: %x even though we should be "
-              "unsubclassed. Unsubclass and return",
-              window);
-        // Not UnSubclass: its query would run this procedure again.
-        ReleaseRecord(*record, false);
-        RemoveCaptionHook(window, record);
+        ReleaseUnshared(*record);
         return 0;
     }
     if (message == WM_NCDESTROY && record->hook != nullptr)
@@ -228,6 +274,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             Trace("Window minimized so ignoring messages.");
         return PassThrough(*record, message, wParam, lParam);
     }
+    if (handler == HANDLER_MODE_CHANGED)
+        return HandleModeChanged(*record, message, wParam, lParam);
+    if (OverlayOf(window) != nullptr)  // in every state of the window: it follows them all
+        return HandleComposedFrame(*record, message, wParam, lParam);
     if (IsIconic(window)) {
         Trace("Window minimized so ignoring messages.");
         return PassThrough(*record, message, wParam, lParam);
