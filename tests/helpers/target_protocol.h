@@ -35,6 +35,8 @@ enum {
     TARGET_MAKE_WINDOW_HERE,            // (to a target window) a captioned window on its thread
     TARGET_IME,                         // main window's IME: wParam 0 close, 1 open, 2 leave;
                                         // returns its open status
+    TARGET_OVERLAY_CLASS,               // 1 while the library's overlay class is registered
+                                        // here (with the module seen loaded last)
 };
 
 enum TargetKind {
