@@ -235,35 +235,13 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
     return PassThrough(record, message, wParam, lParam);
 }
 
-// Sharing is off: the window is given back at its next message.
-static void ReleaseUnshared(subclassData& record)
-{
-    Trace("Getting a subclass window message fow hwnd: %x even though we should be "
-          "unsubclassed. Unsubclass and return",
-          record.window);
-    // Not UnSubclass: its query would run this procedure again.
-    ReleaseRecord(record, false);
-    RemoveCaptionHook(record.window, &record);
-}
-
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
-    bool exists = false;
-    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
-    if (!exists) {
-        Trace("Unsubclassing at WindowProc entry");
-        UnSubclass(window, false);
-        return 0;
-    }
-    if (record == nullptr) {
-        Trace("Unable to Locate %x", window);
-        return 0;
-    }
-    if (sharedSettings.shareState == 0) {
-        ReleaseUnshared(*record);
-        return 0;
-    }
+    LRESULT answer;
+    subclassData* record = EnterProcedure(window, message, PROCEDURE_TOP_LEVEL, &answer);
+    if (record == nullptr)
+        return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == sharedSettings.captionMessage)
