@@ -64,18 +64,21 @@ static void PaintOverlay(HWND overlay)
 
 // What a click in the same zone of the frame does, but the click itself goes
 // nowhere: the window is neither dragged nor maximized by it.
-static void ClickButtonAt(HWND window, POINT screen, bool doubleClick)
+bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
 {
+    const LPARAM point = MAKELPARAM(screen.x, screen.y);
+    CaptionGeometry geometry;
+    if (!ComputeCaptionGeometry(window, &geometry) ||
+        ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point) == ZONE_NONE)
+        return false;
     if (GetForegroundWindow() != window)
         SetForegroundWindow(window);  // as a click on its caption activates it
     subclassData* record = FindSubclassData(window);
-    CaptionGeometry geometry;
     // Activation may have released the window (the share state became 0).
     if (record == nullptr || !StillSubclassed(window) ||
         !ComputeCaptionGeometry(window, &geometry))
-        return;
-    const HitZone zone =
-        ZoneAtPoint(geometry, ButtonLayoutFor(geometry), MAKELPARAM(screen.x, screen.y));
+        return true;
+    const HitZone zone = ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point);
     Trace(zone == ZONE_BUTTON ? "OnButtonArea" : zone == ZONE_ARROW ? "OnArrowArea" : "Off");
     const ClickOutcome outcome = CaptionClick(zone, record->state, doubleClick);
     CarryOut(outcome.reaction, *record, window);
@@ -83,16 +86,35 @@ static void ClickButtonAt(HWND window, POINT screen, bool doubleClick)
         DrawMenu(window, geometry);
     if (outcome.paint != PAINT_NONE && StillSubclassed(window))
         RedrawOverlay(window);
+    return true;
+}
+
+// Activation can raise the window past its overlay on the screen while the
+// window list still has the overlay above it, with no message to say so
+// (Wine's desktop). Over the foreground window the overlay goes to the top,
+// which the screen follows; it is then placed over its window as ever.
+static void Restack(HWND overlay)
+{
+    HWND window = GetWindow(overlay, GW_OWNER);
+    if (IsWindowVisible(overlay) && GetForegroundWindow() == window)
+        SetWindowPos(overlay, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    FollowWindow(window);
 }
 
 static LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("OverlayProc %x", message);
-    if (message == WM_WINDOWPOSCHANGED) Trace("overlay pos after %x flags %x", ((WINDOWPOS*)lParam)->hwndInsertAfter, ((WINDOWPOS*)lParam)->flags);
     switch (message) {
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_NCHITTEST: return HTCLIENT;
     case WM_ERASEBKGND: return 1;
+    // Not shown or hidden with its owner by the system: it follows the
+    // window from the window's own messages.
+    case WM_SHOWWINDOW:
+        if (lParam != 0)
+            return 0;
+        break;
     case WM_PAINT: PaintOverlay(overlay); return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK: {
@@ -102,6 +124,16 @@ static LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, L
         return 0;
     }
     case OVERLAY_CLOSE: DestroyWindow(overlay); return 0;
+    case OVERLAY_FOLLOW:
+        FollowWindow(GetWindow(overlay, GW_OWNER));
+        SetTimer(overlay, OVERLAY_FOLLOW_TIMER, OVERLAY_SETTLE_MS, nullptr);
+        return 0;
+    case WM_TIMER:
+        if (wParam != OVERLAY_FOLLOW_TIMER)
+            break;
+        KillTimer(overlay, OVERLAY_FOLLOW_TIMER);
+        Restack(overlay);
+        return 0;
     case WM_NCDESTROY: ForgetOverlay(overlay); break;
     }
     return DefWindowProcW(overlay, message, wParam, lParam);
@@ -211,8 +243,10 @@ static void MoveOverlay(HWND overlay, HWND window, const OverlayPlace& place)
     const bool inPlace = above == overlay;
     if (visible && inPlace && EqualRect(&now, &to))
         return;
-    const bool resized =
-        now.right - now.left != to.right - to.left || now.bottom - now.top != to.bottom - to.top;
+    // Painted again when its size changed, or when it was raised or shown:
+    // what it painted while under its window may never have reached the screen.
+    const bool repaint = !visible || !inPlace || now.right - now.left != to.right - to.left ||
+                         now.bottom - now.top != to.bottom - to.top;
     UINT flags = still | SWP_SHOWWINDOW;
     if (inPlace)
         flags |= SWP_NOZORDER;
@@ -220,7 +254,7 @@ static void MoveOverlay(HWND overlay, HWND window, const OverlayPlace& place)
         above = HWND_TOP;
     Trace("Overlay to %d,%d after %x, flags %x", to.left, to.top, above, flags);
     SetWindowPos(overlay, above, to.left, to.top, to.right - to.left, to.bottom - to.top, flags);
-    if (resized)
+    if (repaint)
         InvalidateRect(overlay, nullptr, FALSE);
 }
 
@@ -237,6 +271,12 @@ void FollowWindow(HWND window)
         button = ScreenButtonRect(geometry, ButtonLayoutFor(geometry));
     }
     MoveOverlay(overlay, window, PlaceOverlay(button, showing));
+}
+
+void FollowWindowLater(HWND window)
+{
+    if (HWND overlay = OverlayOf(window))
+        PostMessageW(overlay, OVERLAY_FOLLOW, 0, 0);
 }
 
 void RedrawOverlay(HWND window)

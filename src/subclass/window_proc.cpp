@@ -146,17 +146,23 @@ static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wP
     Trace("Composed frame message %x", message);
     if (message == WM_DESTROY)
         DestroyOverlay(record.window);
+    // The frame under the overlay, reached while the overlay is not above
+    // it yet: the button's zone still acts as the button.
+    const POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) &&
+        ClickButtonAt(record.window, at, message == WM_NCLBUTTONDBLCLK))
+        return 0;
     const LRESULT answer = PassThrough(record, message, wParam, lParam);
     switch (message) {
     case WM_WINDOWPOSCHANGED:
     case WM_STYLECHANGED:
     case WM_DISPLAYCHANGE:
     case MESSAGE_DPI_CHANGED:
-    // Activation raises the window, past its overlay where the system does
-    // not keep owned windows above their owner.
-    case WM_ACTIVATE:
-    case WM_NCACTIVATE:
     case WM_SYSCOMMAND: FollowWindow(record.window); break;
+    // Activation raises the window after these, past its overlay where the
+    // system does not keep owned windows above their owner.
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE: FollowWindowLater(record.window); break;
     }
     return answer;
 }
