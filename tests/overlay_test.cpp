@@ -268,7 +268,7 @@ TEST_F(Overlay, PixelsEqualTheFramePaintOfTheSameWindow)
 {
     TargetProcess plain;
     ASSERT_TRUE(plain.Start(L"Overlay pixels"));
-    ASSERT_TRUE(StartComposed(L"Overlay pixels"));
+    ASSERT_TRUE(StartComposed(L"Overlay pixels composed"));
     HWND frame = plain.Main();
     SetWindowPos(frame, nullptr, 40, 60, 520, 300, SWP_NOZORDER | SWP_NOACTIVATE);
     SetWindowPos(main_, nullptr, 40, 420, 520, 300, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -280,7 +280,8 @@ TEST_F(Overlay, PixelsEqualTheFramePaintOfTheSameWindow)
         PumpMessages(200);
     }
     ASSERT_TRUE(Settles(overlay, true));
-    ASSERT_TRUE(ShowsStopButton(frame) && ShowsStopButton(main_));
+    EXPECT_TRUE(ShowsStopButton(frame));
+    EXPECT_TRUE(ShowsStopButton(main_));
     const RECT button = RectOf(overlay);
     const LONG dy = RectOf(frame).top - RectOf(main_).top;
     int differing = 0, compared = 0;
@@ -346,10 +347,7 @@ TEST_F(Overlay, KeepsToTheButtonsPlaceThroughEveryChange)
         const RECT expected = ExpectedButton(m), seen = RectOf(overlay);
         EXPECT_TRUE(EqualRect(&expected, &seen))
             << c.name << ": at " << Text(seen) << ", the button is at " << Text(expected);
-        std::string chain;
-        for (HWND w = GetWindow(m, GW_HWNDPREV); w; w = GetWindow(w, GW_HWNDPREV)) {
-            char n[64]; GetClassNameA(w, n, 64); char t[100]; wsprintfA(t, " %p:%s:%d", w, n, IsWindowVisible(w)); chain += t; }
-        EXPECT_TRUE(ShowsStopButton(m)) << chain << c.name << " above: " << (GetWindow(m, GW_HWNDPREV) == overlay) << " vis " << IsWindowVisible(overlay) << " next of overlay is main " << (GetWindow(overlay, GW_HWNDNEXT) == m);
+        EXPECT_TRUE(ShowsStopButton(m)) << c.name << ": covered by its own window";
     }
     EXPECT_TRUE(composed_.Alive());
 }
