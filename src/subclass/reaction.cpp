@@ -1,3 +1,5 @@
+// What a click or a menu command means: pure choices over the zone, the state
+// and the settings.
 #include "subclass/reaction.h"
 
 #include "vorlinthook.h"

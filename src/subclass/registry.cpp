@@ -1,3 +1,5 @@
+// The SubclassRegistry: the sorted list of records, the index of live windows,
+// the pool, and the caption query.
 #include "subclass/registry.h"
 
 #include "vorlinthook.h"
