@@ -29,7 +29,7 @@ BOOL DetachStep()
     Trace("Process Detach\n");
     RestoreImeAtUnload();
     RemoveAllCaptionHooks();
-    RestoreRecordedWindows();
+    RestoreEveryOriginalProc();
     DeleteButtonBitmaps();
     ShutdownRegistry();
     return TRUE;
