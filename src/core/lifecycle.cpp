@@ -1,3 +1,5 @@
+// The library entry's attach and detach steps: lifecycle only, one call per
+// owner.
 #include "core/lifecycle.h"
 
 #include "vorlinthook.h"
@@ -29,7 +31,7 @@ BOOL DetachStep()
     RestoreImeAtUnload();
     ShutdownOverlays();
     RemoveAllCaptionHooks();
-    RestoreRecordedWindows();
+    RestoreEveryOriginalProc();
     DeleteButtonBitmaps();
     ShutdownRegistry();
     return TRUE;
