@@ -11,6 +11,7 @@
 #include "host_fixture.h"
 #include "menu_driver.h"
 #include "resource.h"
+#include "user_input.h"
 #include "button/frame_mode.h"
 #include "button/overlay_place.h"
 
@@ -59,44 +60,19 @@ std::vector<HWND> OverlaysOf(DWORD process, HWND owner = nullptr)
     return search.found;
 }
 
-// The real pointer and button, as a user clicks.
-void MoveTo(POINT p)
+// Between the two clicks of a double click.
+void Briefly(DWORD)
 {
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        POINT at;
-        GetCursorPos(&at);
-        if (at.x == p.x && at.y == p.y)
-            break;
-        SetCursorPos(p.x, p.y);
-        Sleep(50);
-    }
-    Sleep(100);
+    Sleep(30);
 }
 
+// A click, or a double click, at p, as a user makes it.
 void Click(POINT p, int times = 1)
 {
-    MoveTo(p);
-    for (int i = 0; i < times; ++i) {
-        INPUT input[2] = {};
-        input[0].type = INPUT_MOUSE;
-        input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-        input[1].type = INPUT_MOUSE;
-        input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        SendInput(2, input, sizeof(INPUT));
-        Sleep(times > 1 ? 30 : 300);
-    }
+    MovePointer(p);
+    for (int i = 0; i < times; ++i)
+        PressLeftButton(times > 1 ? Briefly : SleepWhileInputSettles);
     Sleep(300);
-}
-
-void Press(WORD key)
-{
-    INPUT input[2] = {};
-    input[0].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = key;
-    input[1] = input[0];
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-    Sleep(150);
 }
 
 std::string Text(const RECT& r)
@@ -412,8 +388,8 @@ TEST_F(Overlay, ClicksActAsInTheFrame)
     Click(ArrowFacePixel(main_));
     Sleep(300);
     for (int i = 0; i < 3; ++i)
-        Press(VK_DOWN);
-    Press(VK_RETURN);
+        PressKey(VK_DOWN, 150);
+    PressKey(VK_RETURN, 150);
     ASSERT_TRUE(WaitForNotifications(1));
     EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
     EXPECT_EQ(sink_.At(0).window, main_);

@@ -1,3 +1,5 @@
+// The button mode: the pure choice, and the thin readers that ask dwmapi,
+// looked up at run time.
 #include "button/frame_mode.h"
 
 #include "core/trace.h"

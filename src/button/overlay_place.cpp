@@ -1,3 +1,4 @@
+// Where a button overlay stands and whether it shows: pure.
 #include "button/overlay_place.h"
 
 OverlayPlace PlaceOverlay(const RECT& button, const WindowShowing& s)

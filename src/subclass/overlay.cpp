@@ -1,3 +1,5 @@
+// The button overlay: its window class and procedure, its making, placing
+// and painting, its clicks, and its end on every path.
 #include "subclass/overlay.h"
 
 #include "button/geometry.h"
