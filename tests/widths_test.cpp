@@ -396,7 +396,8 @@ TEST_F(BothWidths, AHungTargetOfTheOtherWidthHoldsTheHostOnlyWithinTheBounds)
     HWND other = other_.Main();
     VorlintSetHookWindow(other, 0, 0, 1);
     ASSERT_TRUE(Ours(other));
-    other_.Post(TARGET_HANG, 15000);
+    // Hung longer than every bound below, so that a wait without one shows.
+    other_.Post(TARGET_HANG, 30000);
     Sleep(200);
     DWORD start = GetTickCount();
     VorlintUnHookWindow(other);  // three sends to the target, 5 s each at most
