@@ -1,3 +1,5 @@
+// Paths of the files that the host's side finds beside one another: the
+// module's folder, a path joined within MAX_PATH, whether a file is there.
 #include "module_path.h"
 
 void ModuleFolder(HMODULE module, wchar_t folder[MAX_PATH])

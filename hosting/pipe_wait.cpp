@@ -1,3 +1,5 @@
+// The bounded wait for an overlapped pipe operation, shared by the host's side
+// of the bridge and the bridge.
 #include "pipe_wait.h"
 
 PipeWait PipeAwait(HANDLE pipe, OVERLAPPED* overlapped, BOOL started, HANDLE stop,

@@ -1,3 +1,5 @@
+// The host's half of one width: the library of that width loaded here, the
+// calls into it, and the IME-off hooks installed with it.
 #include "same_width.h"
 
 #include "module_path.h"
