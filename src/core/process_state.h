@@ -3,6 +3,7 @@
 // statement.
 #pragma once
 #include <windows.h>
+#include "button/caches.h"
 #include "subclass/subclass_data.h"
 
 enum ButtonBitmapSlot {
@@ -62,13 +63,17 @@ struct ModuleState {
     HINSTANCE moduleInstance = nullptr;  // source of every resource
 };
 
-// The caption button's part: its size and the bitmap cache.
+// The caption button's part: its size, the bitmap cache, the faces composed
+// from it and the caption's metrics.
 struct ButtonState {
     LONG buttonWidth = INITIAL_BUTTON_WIDTH;          // set once the label is measured
     UINT measuredDpi = BASE_DPI;                      // the DPI buttonWidth was measured at
     LONG buttonHeight = BUTTON_HEIGHT;                // the bitmaps' height; never changes
     HBITMAP buttonBitmaps[BUTTON_BITMAP_COUNT] = {};  // loaded at the first paint
     volatile LONG cacheInUse = 0;                     // 1 while a thread fills or paints with it
+    ComposedFace faces[COMPOSED_FACE_SLOTS] = {};     // under cacheInUse too
+    LONG composedFaces = 0;                           // faces composed so far
+    CaptionMetricsCache metrics;
 };
 
 // The SubclassRegistry; registryLock guards the three lists and the index.
