@@ -6,8 +6,7 @@
 // way that DC mirrors the paint.
 #pragma once
 #include <windows.h>
-#include "button/caches.h"
-#include "core/process_state.h"
+#include "button/button_state.h"
 
 enum { ARROW_ZONE_WIDTH = 20 };
 

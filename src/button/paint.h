@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "button/geometry.h"
-#include "core/process_state.h"
+#include "button/button_state.h"
 
 enum { TEXT_BUFFER_CHARS = 128 };
 

@@ -1,6 +1,5 @@
 // The host's settings exports and the hook-handle exports.
 #include "vorlinthook.h"
-#include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
@@ -15,12 +14,12 @@ extern "C" int __cdecl TalmorGetButtonStateInfo(void)
 extern "C" void __cdecl TalmorSetHookHandle(HHOOK hook)
 {
     Trace("***************************************HOOK set from IME as well");
-    processState.hook.nextHook = hook;
+    SetNextHook(hook);
 }
 
 extern "C" void __cdecl TalmorSetHookHandleAndThread(HWND window, HHOOK hook, DWORD)
 {
-    RecordCaptionHook(FindSubclassData(window), hook);
+    StoreCaptionHook(FindSubclassData(window), hook);
 }
 
 extern "C" LRESULT __cdecl TalmorUnHook(HWND window)

@@ -22,10 +22,15 @@
 #include "subclass/window_proc.h"
 #include "subclass/subclass.h"
 
-void RecordCaptionHook(subclassData* record, HHOOK hook)
+void SetNextHook(HHOOK hook)
+{
+    processState.hook.nextHook = hook;
+}
+
+void StoreCaptionHook(subclassData* record, HHOOK hook)
 {
     Trace("Setting Hook to:  %x", hook);
-    processState.hook.nextHook = hook;
+    SetNextHook(hook);
     if (record)
         record->hook = hook;
 }
@@ -123,7 +128,7 @@ static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echo
 {
     const bool decorated = record != nullptr && StillSubclassed(record->window);
     if (t == nullptr) {  // no slot for the thread: one hook per window, as it came
-        RecordCaptionHook(decorated ? record : nullptr, hook);
+        StoreCaptionHook(decorated ? record : nullptr, hook);
         return;
     }
     if (Usable(hook) && hook != t->hook) {
@@ -135,7 +140,7 @@ static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echo
             KeepStray(*t, hook);
     }
     if (decorated && Usable(t->hook))
-        RecordCaptionHook(record, t->hook);
+        StoreCaptionHook(record, t->hook);
     else
         RemoveThreadHooksIfUnheld(*t);
 }

@@ -5,8 +5,11 @@
 #include <windows.h>
 #include "subclass/subclass_data.h"
 
+// The one writer of nextHook, the handle that both hook procedures hand to
+// CallNextHookEx.
+void SetNextHook(HHOOK hook);
 // nextHook becomes the hook; so does the record's hook when there is a record.
-void RecordCaptionHook(subclassData* record, HHOOK hook);
+void StoreCaptionHook(subclassData* record, HHOOK hook);
 // The window gives up its hold on its thread's hook; the hook is removed when
 // no other window of the thread holds it. Then repaints the window's frame and
 // returns the repaint's result.

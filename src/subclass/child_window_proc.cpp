@@ -78,25 +78,10 @@ static bool Ignored(HWND window)
 LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering ChildWindowProc for msg: %x, hwnd: %x", message, window);
-    bool exists = false;
-    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
-    if (!exists) {
-        Trace("Unsubclassing at ChildWindowProc entry");
-        UnSubclass(window, true);
-        return 0;
-    }
-    if (record == nullptr) {
-        Trace("Unable to Locate %x", window);
-        return 0;
-    }
-    if (sharedSettings.shareState == 0) {
-        Trace("Getting a subclass window message for hwnd: %x even though we should be "
-              "unsubclassed. Unsubclass and return",
-              window);
-        // Not UnSubclass: its query would run this procedure again.
-        ReleaseRecord(*record, false);
-        return 0;
-    }
+    LRESULT answer;
+    subclassData* record = EnterProcedure(window, message, PROCEDURE_CHILD, &answer);
+    if (record == nullptr)
+        return answer;
     if (message == sharedSettings.captionMessage) {
         if (wParam == CAPTION_QUERY)
             return 1;

@@ -100,12 +100,11 @@ void GrowRecordPool()
 // current procedure.
 bool StillOurs(const subclassData& record, bool sameThread)
 {
-    if (sameThread)
-        return SendMessageW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
-    DWORD_PTR answer = 0;
-    if (SendMessageTimeoutW(record.window, sharedSettings.captionMessage, CAPTION_QUERY, 0,
-                            SMTO_ABORTIFHUNG, DETACH_QUERY_TIMEOUT_MS, &answer))
-        return answer != 0;
+    switch (AskCaptionQuery(record.window, sameThread ? 0 : DETACH_QUERY_TIMEOUT_MS)) {
+    case QUERY_OURS: return true;
+    case QUERY_NOT_OURS: return false;
+    case QUERY_UNANSWERED: break;
+    }
     return RunsOurProcedure(record);
 }
 
@@ -246,7 +245,7 @@ void FreeRecordPool()
 void UnSubclass(HWND window, bool redraw)
 {
     Trace("UnSubclassing %x", window);
-    if (SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) == 0)
+    if (!StillSubclassed(window))
         return;
     Trace("Window exists and it is subclassed");
     subclassData* record = FindSubclassData(window);
@@ -256,9 +255,22 @@ void UnSubclass(HWND window, bool redraw)
     ReleaseRecord(*record, redraw);
 }
 
+CaptionQueryAnswer AskCaptionQuery(HWND window, UINT boundMs)
+{
+    if (boundMs == 0)
+        return SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0
+                   ? QUERY_OURS
+                   : QUERY_NOT_OURS;
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0,
+                             SMTO_ABORTIFHUNG, boundMs, &answer))
+        return QUERY_UNANSWERED;
+    return answer != 0 ? QUERY_OURS : QUERY_NOT_OURS;
+}
+
 bool StillSubclassed(HWND window)
 {
-    return SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    return AskCaptionQuery(window, 0) == QUERY_OURS;
 }
 
 void RestoreOriginalProc(const subclassData& record)

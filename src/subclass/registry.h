@@ -37,9 +37,16 @@ void RestoreOriginalProc(const subclassData& record);
 // window redrawn (redraw) or its frame repainted at once.
 void ReleaseRecord(subclassData& record, bool redraw);
 void UnSubclass(HWND window, bool redraw);
-// Whether the window still runs one of our procedures, by asking it
-// CAPTION_QUERY. From the window's own procedure too: a release made while a
-// notification or the menu waited shows here.
+// The one question whether a window is still ours: CAPTION_QUERY, which a
+// procedure of ours answers non-zero, also behind another party's procedure
+// that passes on to ours. boundMs 0 waits for the answer (a window of the
+// calling thread answers at once); otherwise a window that does not answer
+// within the bound is QUERY_UNANSWERED.
+enum CaptionQueryAnswer { QUERY_NOT_OURS, QUERY_OURS, QUERY_UNANSWERED };
+CaptionQueryAnswer AskCaptionQuery(HWND window, UINT boundMs);
+// Whether the window still runs one of our procedures, asked without a bound.
+// From the window's own procedure too: a release made while a notification or
+// the menu waited shows here.
 bool StillSubclassed(HWND window);
 BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM);
 // Releases every child record whose parent is the window, wherever the child

@@ -1,6 +1,5 @@
 #include "subclass/subclass.h"
 
-#include "vorlinthook.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/registry.h"
@@ -40,9 +39,7 @@ subclassData* Subclass(HWND parent, HWND window)
         Trace("Could not allocate subclassData");
         return nullptr;
     }
-    const bool alreadyOurs =
-        record->originalProc != nullptr &&
-        SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0;
+    const bool alreadyOurs = record->originalProc != nullptr && StillSubclassed(window);
     if (!alreadyOurs) {
         if (IsWindowUnicode(window)) {
             record->callProc = CallWindowProcW;

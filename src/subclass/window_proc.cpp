@@ -218,26 +218,10 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
-    bool exists = false;
-    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
-    if (!exists) {
-        Trace("Unsubclassing at WindowProc entry");
-        UnSubclass(window, false);
-        return 0;
-    }
-    if (record == nullptr) {
-        Trace("Unable to Locate %x", window);
-        return 0;
-    }
-    if (sharedSettings.shareState == 0) {
-        Trace("Getting a subclass window message fow hwnd: %x even though we should be "
-              "unsubclassed. Unsubclass and return",
-              window);
-        // Not UnSubclass: its query would run this procedure again.
-        ReleaseRecord(*record, false);
-        RemoveCaptionHook(window, record);
-        return 0;
-    }
+    LRESULT answer;
+    subclassData* record = EnterProcedure(window, message, PROCEDURE_TOP_LEVEL, &answer);
+    if (record == nullptr)
+        return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == sharedSettings.captionMessage)

@@ -1,5 +1,5 @@
 // The built library's ten exports, looked up by name as a host that loads it
-// at run time does.
+// at run time does. Shared by the tests, their helper processes and the bench.
 #pragma once
 #include <windows.h>
 

@@ -1,0 +1,39 @@
+// The entry gate that WindowProc and ChildWindowProc both open with: the
+// window's record looked up, a destroyed window passed on, a window that
+// should no longer be ours released.
+#include "subclass/window_proc.h"
+
+#include "core/shared_settings.h"
+#include "core/trace.h"
+#include "subclass/caption_hook.h"
+#include "subclass/registry.h"
+
+subclassData* EnterProcedure(HWND window, UINT message, ProcedureKind kind, LRESULT* answer)
+{
+    const bool child = kind == PROCEDURE_CHILD;
+    *answer = 0;
+    bool exists = false;
+    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
+    if (!exists) {
+        Trace(child ? "Unsubclassing at ChildWindowProc entry" : "Unsubclassing at WindowProc entry");
+        UnSubclass(window, child);
+        return nullptr;
+    }
+    if (record == nullptr) {
+        Trace("Unable to Locate %x", window);
+        return nullptr;
+    }
+    if (sharedSettings.shareState == 0) {
+        Trace(child ? "Getting a subclass window message for hwnd: %x even though we should be "
+                      "unsubclassed. Unsubclass and return"
+                    : "Getting a subclass window message fow hwnd: %x even though we should be "
+                      "unsubclassed. Unsubclass and return",
+              window);
+        // Not UnSubclass: its query would run this procedure again.
+        ReleaseRecord(*record, false);
+        if (!child)
+            RemoveCaptionHook(window, record);
+        return nullptr;
+    }
+    return record;
+}
