@@ -318,6 +318,109 @@ TEST_F(ComposedFaces, DecoratedWindowComposesAndReadsOnlyAfterTheSystemSaysSo)
     UnSubclass(window, false);
 }
 
+// A 32-bit bitmap selected into a memory DC, as an overlay paints into.
+struct Canvas {
+    Canvas(int width, int height) : width(width), height(height)
+    {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        dc = CreateCompatibleDC(nullptr);
+        dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+        previous = SelectObject(dc, dib);
+    }
+    ~Canvas()
+    {
+        SelectObject(dc, previous);
+        DeleteObject(dib);
+        DeleteDC(dc);
+    }
+    void Fill(COLORREF colour)
+    {
+        GdiFlush();
+        for (int i = 0; i < width * height; ++i)
+            bits[i] = RgbOf(colour);
+    }
+    std::vector<unsigned> Pixels()
+    {
+        GdiFlush();
+        std::vector<unsigned> pixels(bits, bits + width * height);
+        for (unsigned& p : pixels)
+            p &= 0xFFFFFF;
+        return pixels;
+    }
+    int width, height;
+    HDC dc = nullptr;
+    HBITMAP dib = nullptr;
+    HGDIOBJ previous = nullptr;
+    unsigned* bits = nullptr;
+};
+
+struct Forgetter {
+    volatile LONG stop;
+    LONG rounds;
+};
+
+DWORD WINAPI ForgetUntilStopped(LPVOID parameter)
+{
+    Forgetter* me = (Forgetter*)parameter;
+    while (!me->stop) {
+        ForgetComposedFaces();
+        ++me->rounds;
+    }
+    return 0;
+}
+
+// Painted at a memory DC's origin, as an overlay over the button paints it,
+// the composed face holds the pixels the window shows. A thread forgetting
+// the faces over and over while another paints them never takes a face from
+// under its painter: one painter at a time.
+TEST_F(ComposedFaces, PaintedIntoAMemoryDcWhileAnotherThreadForgetsTheFaces)
+{
+    HWND window = Window(0);
+    CaptionGeometry g = Geometry(window);
+    HDC windowDc = GetWindowDC(window);
+    ASSERT_TRUE(PaintFaceDirectly(windowDc, POINT{0, 0}, g, 1, "en"));  // loads and measures
+    ReleaseDC(window, windowDc);
+    const ButtonLayout layout = ButtonLayoutFor(g);
+    RECT area = ShownArea(g);
+    InflateRect(&area, -kAround, -kAround);
+    FillShown(window, area, kBackdrop);
+    windowDc = GetWindowDC(window);
+    ASSERT_TRUE(PaintFaceDirectly(windowDc, POINT{ButtonPosX(g, layout), ButtonPosY(g, layout)}, g,
+                                  1, "en"));
+    ReleaseDC(window, windowDc);
+    const std::vector<unsigned> shown = Shown(window, area);
+    Canvas canvas(layout.width, layout.height);
+    ASSERT_EQ(area.right - area.left, canvas.width);
+    canvas.Fill(kBackdrop);
+    ASSERT_TRUE(PaintComposedFace(canvas.dc, POINT{0, 0}, g, 1, "en"));
+    ASSERT_EQ(FirstDifference(shown, canvas.Pixels(), canvas.width), "");
+
+    Forgetter forgetter = {0, 0};
+    HANDLE thread = CreateThread(nullptr, 0, ForgetUntilStopped, &forgetter, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    int failures = 0;
+    std::string first;
+    for (int i = 0; i < 3000; ++i) {
+        canvas.Fill(kBackdrop);
+        const bool painted = PaintComposedFace(canvas.dc, POINT{0, 0}, g, 1, "en");
+        const std::string difference = FirstDifference(shown, canvas.Pixels(), canvas.width);
+        if (!painted || !difference.empty()) {
+            if (failures++ == 0)
+                first = "paint " + std::to_string(i) + (painted ? ": " + difference : ": none");
+        }
+    }
+    InterlockedExchange(&forgetter.stop, 1);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    EXPECT_EQ(failures, 0) << first;
+    EXPECT_GT(forgetter.rounds, 100) << "the faces were hardly forgotten meanwhile";
+}
+
 // The metrics kept for each DPI: found for their DPI only, stored in a free
 // slot or their own, the oldest given up when every slot holds another DPI.
 TEST(CaptionMetricsCacheChoices, FoundPerDpiAndTheOldestGivenUp)
