@@ -91,7 +91,7 @@ void AddPaintParts(HWND window, CaptionGeometry& g)
                          ReleaseDC(window, w);
                      })});
     parts.push_back({"paint:   GetUILanguageCode", MedianOfRuns(200, [] { GetUILanguageCode(); })});
-    parts.push_back({"paint: composing, once per face: the pieces painted (PaintFaceDirectly)",
+    parts.push_back({"paint: a face composed, once per face (PaintFaceDirectly)",
                      MedianOfRuns(200, [&] { PaintFaceDirectly(dc, at, g, 0, code); })});
     parts.push_back({"paint:   label font created, selected, deleted", MedianOfRuns(200, [&] {
                          HFONT f = CreateLabelFont();
@@ -101,9 +101,9 @@ void AddPaintParts(HWND window, CaptionGeometry& g)
                      })});
     parts.push_back({"paint: ComputeCaptionGeometry, the metrics kept",
                      MedianOfRuns(200, [&] { ComputeCaptionGeometry(window, &g); })});
-    parts.push_back({"paint:   the metrics read (CaptionMetricsFor), kept for the DPI",
+    parts.push_back({"paint:   CaptionMetricsFor, the metrics kept for the DPI",
                      MedianOfRuns(200, [&] { CaptionMetricsFor(g.dpi); })});
-    parts.push_back({"paint:   the metrics read from the system (ReadCaptionMetrics)",
+    parts.push_back({"paint:   ReadCaptionMetrics, from the system",
                      MedianOfRuns(200, [] { ReadCaptionMetrics(); })});
     parts.push_back({"paint:   GetSystemMetrics(SM_CYCAPTION), a server round trip",
                      MedianOfRuns(200, [] { GetSystemMetrics(SM_CYCAPTION); })});
