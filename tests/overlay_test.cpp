@@ -309,7 +309,7 @@ TEST_F(Overlay, KeepsToTheButtonsPlaceThroughEveryChange)
              RECT r;
              GetWindowRect(w, &r);
              r.right += 30;
-             SendMessageW(w, MESSAGE_DPI_CHANGED, MAKEWPARAM(96, 96), (LPARAM)&r);
+             SendMessageW(w, WM_DPICHANGED, MAKEWPARAM(96, 96), (LPARAM)&r);
              SetWindowPos(w, nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
          }, true},
     };

@@ -2,7 +2,6 @@
 // every message that reaches it.
 #include "decorated_fixture.h"
 
-#include "button/frame_mode.h"
 #include "subclass/reaction.h"
 #include "subclass/window_proc.h"
 
@@ -360,8 +359,8 @@ TEST(Routing, HandlerOfEveryMessage)
         {WM_NCLBUTTONDBLCLK, HANDLER_BUTTON},    {0x00AE, HANDLER_NAIVE},
         {WM_SYSCOMMAND, HANDLER_NAIVE},          {WM_CAPTURECHANGED, HANDLER_NAIVE},
         {0x0D00, HANDLER_NAIVE},
-        {MESSAGE_DPI_CHANGED, HANDLER_FOLLOW},   {MESSAGE_COMPOSITION_CHANGED, HANDLER_MODE_CHANGED},
-        {MESSAGE_NCRENDERING_CHANGED, HANDLER_MODE_CHANGED},
+        {WM_DPICHANGED, HANDLER_FOLLOW},   {WM_DWMCOMPOSITIONCHANGED, HANDLER_MODE_CHANGED},
+        {WM_DWMNCRENDERINGCHANGED, HANDLER_MODE_CHANGED},
     };
     for (const auto& row : table)
         EXPECT_EQ(HandlerFor(row.message), row.handler) << std::hex << row.message;

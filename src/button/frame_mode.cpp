@@ -4,7 +4,7 @@
 
 #include "core/trace.h"
 
-enum { ATTRIBUTE_NCRENDERING_ENABLED = 1, ATTRIBUTE_CLOAKED = 14 };
+#include <dwmapi.h>  // the attributes' numbers; the functions are looked up
 
 typedef HRESULT (WINAPI *IsCompositionEnabledFunction)(BOOL*);
 typedef HRESULT (WINAPI *GetWindowAttributeFunction)(HWND, DWORD, PVOID, DWORD);
@@ -48,7 +48,7 @@ CompositionAnswers ReadCompositionAnswers(HWND window)
         const HRESULT result = enabled(&on);  // before on is read
         answers.composition = AnswerOf(result, on);
     }
-    answers.ncRendering = ReadAttribute(dwm, window, ATTRIBUTE_NCRENDERING_ENABLED);
+    answers.ncRendering = ReadAttribute(dwm, window, DWMWA_NCRENDERING_ENABLED);
     FreeLibrary(dwm);
     Trace("Composition %d, frame rendering %d", answers.composition, answers.ncRendering);
     return answers;
@@ -63,6 +63,6 @@ bool WindowCloaked(HWND window)
     GetWindowAttributeFunction get =
         (GetWindowAttributeFunction)GetProcAddress(dwm, "DwmGetWindowAttribute");
     DWORD cloaked = 0;
-    return get && SUCCEEDED(get(window, ATTRIBUTE_CLOAKED, &cloaked, sizeof(cloaked))) &&
+    return get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) &&
            cloaked != 0;
 }

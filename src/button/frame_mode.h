@@ -26,10 +26,3 @@ ButtonMode ChooseButtonMode(const CompositionAnswers& answers);
 CompositionAnswers ReadCompositionAnswers(HWND window);
 // DWMWA_CLOAKED where it answers; false where it does not.
 bool WindowCloaked(HWND window);
-
-// The messages that say composition or a frame's rendering changed.
-enum {
-    MESSAGE_COMPOSITION_CHANGED = 0x031E,   // WM_DWMCOMPOSITIONCHANGED
-    MESSAGE_NCRENDERING_CHANGED = 0x031F,   // WM_DWMNCRENDERINGCHANGED
-    MESSAGE_DPI_CHANGED = 0x02E0,           // WM_DPICHANGED
-};

@@ -9,6 +9,7 @@
 #include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/trace.h"
+#include "locale/language_code.h"
 #include "subclass/reaction.h"
 #include "subclass/registry.h"
 
@@ -57,10 +58,12 @@ static void PaintOverlay(HWND overlay)
     HDC dc = BeginPaint(overlay, &paint);
     if (dc == nullptr)
         return;
+    // The face the frame would show, composed once, blitted at the overlay's corner.
     HWND window = GetWindow(overlay, GW_OWNER);
+    const subclassData* record = window ? FindSubclassData(window) : nullptr;
     CaptionGeometry geometry;
-    if (window && ComputeCaptionGeometry(window, &geometry))
-        DrawButtonInto(window, geometry, dc);
+    if (record && ComputeCaptionGeometry(window, &geometry))
+        PaintComposedFace(dc, POINT{0, 0}, geometry, record->state, GetUILanguageCode());
     EndPaint(overlay, &paint);
 }
 

@@ -16,11 +16,30 @@
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;
 
-static void RepaintButton(HWND window)
+static void RepaintButton(const subclassData& record)
 {
     CaptionGeometry geometry;
-    if (ComputeCaptionGeometry(window, &geometry))
-        DrawButton(window, geometry);
+    if (ComputeCaptionGeometry(record.window, &geometry))
+        PaintButton(record.window, geometry, record.state);
+}
+
+bool ChangesSystemLooks(UINT message)
+{
+    switch (message) {
+    case WM_SETTINGCHANGE:
+    case WM_DPICHANGED:
+    case WM_THEMECHANGED:
+    case WM_DISPLAYCHANGE: return true;
+    default: return false;
+    }
+}
+
+// What was read from the system or composed with its looks is read and
+// composed again at the next paint.
+void ForgetSystemLooks()
+{
+    ForgetCaptionMetrics();
+    ForgetComposedFaces();
 }
 
 static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
@@ -30,7 +49,7 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
     case CAPTION_REDRAW:
         Trace(" Title update");
         if (ApplyButtonMode(record.window) == MODE_FRAME)
-            RepaintButton(record.window);
+            RepaintButton(record);
         return 0;
     case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
     default: return 0;
@@ -60,7 +79,7 @@ static LRESULT HandleNcPaint(subclassData& record, UINT message, WPARAM wParam, 
     LRESULT answer = PassOn(record, message, (WPARAM)result, lParam);
     DeleteObject(result);
     DeleteObject(buttonRegion);
-    DrawButton(record.window, geometry);
+    PaintButton(record.window, geometry, record.state);
     return answer;
 }
 
@@ -86,7 +105,7 @@ static LRESULT HandleNaive(subclassData& record, UINT message, WPARAM wParam, LP
 {
     Trace("HandleNaive");
     LRESULT answer = PassOn(record, message, wParam, lParam);
-    RepaintButton(record.window);
+    RepaintButton(record);
     return answer;
 }
 
@@ -96,7 +115,7 @@ static LRESULT HandleMouseActivate(subclassData& record, UINT message, WPARAM wP
     Trace("%%%%%%%%%%%%%%%%HandleMouseActivate%%%%%%%%%%%%%%%%%%% wp: %d - ", wParam);
     Trace("HitTest result: %d", (SHORT)LOWORD(lParam));
     if (LOWORD(lParam) == HTCAPTION)
-        RepaintButton(record.window);
+        RepaintButton(record);
     PassOn(record, message, wParam, lParam);
     return MA_ACTIVATE;
 }
@@ -131,8 +150,9 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
         Trace("Handling the message and not sending");
     }
     if (outcome.paint == PAINT_MENU_THEN_BUTTON)
-        DrawMenu(record.window, geometry);
-    // The host may have released the window while it handled the notification.
+        ShowButtonMenu(record.window, geometry, record.state);
+    // The host may have released the window while it handled the notification
+    // or the menu was open, and the record with it: looked up again.
     if (outcome.paint != PAINT_NONE && StillSubclassed(record.window))
         DrawButton(record.window, geometry);
     return result;
@@ -157,7 +177,7 @@ static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wP
     case WM_WINDOWPOSCHANGED:
     case WM_STYLECHANGED:
     case WM_DISPLAYCHANGE:
-    case MESSAGE_DPI_CHANGED:
+    case WM_DPICHANGED:
     case WM_SYSCOMMAND: FollowWindow(record.window); break;
     // Activation raises the window after these, past its overlay where the
     // system does not keep owned windows above their owner.
@@ -200,9 +220,9 @@ WindowHandler HandlerFor(UINT message)
     case WM_SYSCOMMAND:
     case WM_CAPTURECHANGED:
     case WM_UNNAMED_0D00: return HANDLER_NAIVE;
-    case MESSAGE_DPI_CHANGED: return HANDLER_FOLLOW;
-    case MESSAGE_COMPOSITION_CHANGED:
-    case MESSAGE_NCRENDERING_CHANGED: return HANDLER_MODE_CHANGED;
+    case WM_DPICHANGED: return HANDLER_FOLLOW;
+    case WM_DWMCOMPOSITIONCHANGED:
+    case WM_DWMNCRENDERINGCHANGED: return HANDLER_MODE_CHANGED;
     default: return HANDLER_NONE;
     }
 }
@@ -252,6 +272,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == sharedSettings.captionMessage)
         return AnswerCaptionControl(*record, wParam);
+    if (ChangesSystemLooks(message))  // in every state of the window
+        ForgetSystemLooks();
     const WindowHandler handler = HandlerFor(message);
     if (handler == HANDLER_NONE) {  // passed through in every state of the window
         if (TRACE_ENABLED && IsIconic(window))
