@@ -18,6 +18,7 @@
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/hook_adoption.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
 #include "subclass/subclass.h"
@@ -127,19 +128,20 @@ void RemoveAllCaptionHooks()
 static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echoed)
 {
     const bool decorated = record != nullptr && StillSubclassed(record->window);
-    if (t == nullptr) {  // no slot for the thread: one hook per window, as it came
-        StoreCaptionHook(decorated ? record : nullptr, hook);
+    const HookFacts facts = {t != nullptr,         Usable(hook),
+                             t && hook == t->hook, t && t->hook != nullptr,
+                             decorated,            echoed};
+    const HookAdoption adoption = AdoptionOf(facts);
+    switch (adoption.fate) {
+    case HOOK_PER_WINDOW:
+        StoreCaptionHook(adoption.recordHolds ? record : nullptr, hook);
         return;
+    case HOOK_THREADS: t->hook = hook; break;
+    case HOOK_REMOVED: UnhookWindowsHookEx(hook); break;
+    case HOOK_KEPT_ASIDE: KeepStray(*t, hook); break;
+    case HOOK_LEFT: break;
     }
-    if (Usable(hook) && hook != t->hook) {
-        if (t->hook == nullptr && decorated)
-            t->hook = hook;
-        else if (echoed || t->hook == nullptr)
-            UnhookWindowsHookEx(hook);  // a second hook of ours, or the refused window's own
-        else
-            KeepStray(*t, hook);
-    }
-    if (decorated && Usable(t->hook))
+    if (adoption.recordHolds)
         StoreCaptionHook(record, t->hook);
     else
         RemoveThreadHooksIfUnheld(*t);
