@@ -73,13 +73,19 @@ static void RemoveThreadHooks(ThreadHook& t)
     t.strayCount = 0;
 }
 
+// With every place taken, the oldest goes now rather than the newest never.
 static void KeepStray(ThreadHook& t, HHOOK hook)
 {
     for (int i = 0; i < t.strayCount; ++i)
         if (t.strays[i] == hook)
             return;
-    if (t.strayCount < MAX_STRAY_HOOKS)
-        t.strays[t.strayCount++] = hook;
+    if (t.strayCount == MAX_STRAY_HOOKS) {
+        UnhookWindowsHookEx(t.strays[0]);
+        for (int i = 1; i < t.strayCount; ++i)
+            t.strays[i - 1] = t.strays[i];
+        --t.strayCount;
+    }
+    t.strays[t.strayCount++] = hook;
 }
 
 // The thread's hook goes once no live window of the thread holds it.
