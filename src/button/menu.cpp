@@ -5,6 +5,7 @@
 #include "button/paint.h"
 #include "core/notify.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/reaction.h"
@@ -75,9 +76,9 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
                                const subclassData& record)
 {
     ApplyEntry(popup, IDM_TOGGLE_WINDOW,
-               ToggleEntry(sharedSettings.windowToggleDisabled, record.state));
-    if (sharedSettings.pauseItemEnabled != 0) {
-        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(sharedSettings.shareState, record.state));
+               ToggleEntry(WindowToggleDisabled(), record.state));
+    if (PauseItemEnabled() != 0) {
+        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(ShareState(), record.state));
     } else {
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
@@ -115,7 +116,7 @@ void DrawMenu(HWND window, const CaptionGeometry& geometry)
         DestroyMenu(menu);  // with its pop-up
     if (command == IDM_PAUSE_RESUME) {
         // Read now: the host may have changed the share state while the menu was open.
-        const int notify = PauseResumeNotification(sharedSettings.shareState);
+        const int notify = PauseResumeNotification(ShareState());
         if (notify != 0)
             NotifyHost(notify, window);
     }

@@ -16,6 +16,7 @@
 #include "button/geometry.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/hook_adoption.h"
@@ -153,6 +154,13 @@ static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echo
         RemoveThreadHooksIfUnheld(*t);
 }
 
+// Nothing matches a hook message that failed its check.
+static bool IsHookMessage(UINT message)
+{
+    const UINT hookMessage = HookMessage();
+    return hookMessage != 0 && message == hookMessage;
+}
+
 static bool IsDecorateCommand(WPARAM wParam)
 {
     return wParam == CAPTION_ON || wParam == CAPTION_ON_FOLLOW;
@@ -167,20 +175,20 @@ static bool Triggers(const HookCall& call)
         return true;
     if (message == WM_ACTIVATE && call.wParam != 0 && processState.hook.followActivation)
         return true;
-    return message == sharedSettings.hookMessage && IsDecorateCommand(call.wParam);
+    return IsHookMessage(message) && IsDecorateCommand(call.wParam);
 }
 
 static bool IsRelease(const HookCall& call)
 {
-    return call.message == sharedSettings.hookMessage && call.wParam == CAPTION_OFF;
+    return IsHookMessage(call.message) && call.wParam == CAPTION_OFF;
 }
 
 static void Decorate(ThreadHook* t, const HookCall& call)
 {
     HWND window = call.window;
     Trace("Enter WM_CREATE and WM_ACTIVATE for: %x", window);
-    HWND previous = sharedSettings.lastHookedWindow;
-    const bool command = call.message == sharedSettings.hookMessage;
+    HWND previous = LastHookedWindow();
+    const bool command = IsHookMessage(call.message);
     if (window == nullptr || !IsWindow(window)) {
         Trace("%x NOT A WINDOW *******", window);
         if (command)
@@ -199,12 +207,12 @@ static void Decorate(ThreadHook* t, const HookCall& call)
         AdoptHook(t, record, (HHOOK)call.lParam, call.echoed);
     if (call.wParam == CAPTION_ON_FOLLOW)
         processState.hook.followActivation = true;
-    HWND current = sharedSettings.lastHookedWindow;
+    HWND current = LastHookedWindow();
     if (current != previous && previous != nullptr) {
         Trace("Erasing Old window: %x", previous);
         NcPaintNow(previous);
     }
-    SendMessageW(window, sharedSettings.captionMessage, CAPTION_REDRAW, 0);
+    SendMessageW(window, CaptionMessage(), CAPTION_REDRAW, 0);
     NcPaintNow(current);
 }
 
@@ -279,10 +287,10 @@ extern "C" LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam,
     const CWPRETSTRUCT& message = *(const CWPRETSTRUCT*)lParam;
     if (message.message == WM_CREATE || message.message == WM_ACTIVATE ||
         message.message == WM_KILLFOCUS || message.message == WM_CANCELMODE ||
-        message.message == sharedSettings.hookMessage)
+        IsHookMessage(message.message))
         Trace("Receiving message for %x : %x lParam: %x, wParam: %x TALMOR_CAPTION: %x",
               message.hwnd, message.message, message.lParam, message.wParam,
-              sharedSettings.hookMessage);
+              HookMessage());
     HookCall call = {message.hwnd, message.message, message.wParam, message.lParam, false};
     if (!Triggers(call) && !IsRelease(call))
         return PassDown(code, wParam, lParam);
