@@ -1,6 +1,7 @@
 // The caption hook procedure and Subclass, called in-process on real windows.
 #include "decorated_fixture.h"
 
+#include "subclass/caption_hook.h"
 #include "subclass/hook_adoption.h"
 #include "subclass/window_proc.h"
 
@@ -264,6 +265,38 @@ TEST(HookAdoption, FateOfTheHandleAndWhetherTheWindowHoldsTheThreadsHook)
         EXPECT_EQ(adoption.fate, c.fate) << c.name;
         EXPECT_EQ(adoption.recordHolds, c.recordHolds) << c.name;
     }
+}
+
+// A window whose own frame painting sends WM_CANCELMODE, a trigger, makes
+// every decoration start another: the thread still comes out of it.
+int cancelModesSent = 0;
+HWND selfCancelling = nullptr;
+LRESULT CancelOnNcPaint(UINT message)
+{
+    if (message == WM_NCPAINT && selfCancelling && cancelModesSent < 500) {
+        ++cancelModesSent;
+        SendMessageW(selfCancelling, WM_CANCELMODE, 0, 0);
+    }
+    return 0;
+}
+
+TEST_F(CaptionHook, NoSendStartsTheSameStepsWithoutEnd)
+{
+    HHOOK ours = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc, nullptr,
+                                   GetCurrentThreadId());
+    ASSERT_NE(ours, nullptr);
+    selfCancelling = CreateRecordingWindow(L"Cancels itself");
+    cancelModesSent = 0;
+    Behaviour().probe = CancelOnNcPaint;
+    Deliver(selfCancelling, WM_CANCELMODE, 0, 0);
+    Behaviour().probe = nullptr;
+    EXPECT_TRUE(Ours(selfCancelling));
+    EXPECT_LE(cancelModesSent, 4 * MAX_NESTED_HOOK_CALLS);
+    UnhookWindowsHookEx(ours);
+    Command(selfCancelling, CAPTION_OFF);
+    EXPECT_FALSE(Ours(selfCancelling));
+    DestroyWindow(selfCancelling);
+    selfCancelling = nullptr;
 }
 
 // A child subclassed under the button's corner is released with its window

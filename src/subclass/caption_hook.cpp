@@ -236,8 +236,19 @@ static void Release(HWND window)
     RemoveCaptionHook(window, FindSubclassData(window));
 }
 
+// The steps send messages that pass through here again. Calls nested deeper
+// than a command arriving during a repaint of another process's window can
+// only be a loop (a message number that makes a send trigger the steps
+// again): such a call only settles the hook it brought, so no value can keep
+// a thread busy without end.
 static void CarryOutCall(ThreadHook* t, const HookCall& call)
 {
+    if (t != nullptr && t->calls > MAX_NESTED_HOOK_CALLS) {
+        Trace("Nested too deep, not acting on %x", call.message);
+        if (IsHookMessage(call.message) && IsDecorateCommand(call.wParam))
+            AdoptHook(t, nullptr, (HHOOK)call.lParam, call.echoed);
+        return;
+    }
     if (Triggers(call))
         Decorate(t, call);
     if (IsRelease(call))
