@@ -404,30 +404,11 @@ TEST_F(EndToEnd, ACommandThatTimesOutTakesEffectWhenTheTargetWakes)
     EXPECT_TRUE(target.Alive());
 }
 
-BOOL CALLBACK FindNotepad(HWND window, LPARAM lParam)
-{
-    std::pair<DWORD, HWND>* wanted = (std::pair<DWORD, HWND>*)lParam;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (pid == wanted->first && wcscmp(name, L"Notepad") == 0) {
-        wanted->second = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
 {
     ChildProcess notepad;
     ASSERT_TRUE(notepad.Start(L"notepad.exe"));
-    std::pair<DWORD, HWND> wanted(notepad.Id(), nullptr);
-    for (int i = 0; i < 200 && !wanted.second; ++i) {
-        PumpMessages(50);
-        EnumWindows(FindNotepad, (LPARAM)&wanted);
-    }
-    HWND window = wanted.second;
+    HWND window = WaitForNotepadOf(notepad.Id());
     ASSERT_NE(window, nullptr);
     PumpMessages(300);
     hookWindow_(window, 0, 0, 1);

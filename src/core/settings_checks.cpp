@@ -1,3 +1,4 @@
+// The settings block's fields checked (pure), and the readers that load each once.
 #include "core/settings_checks.h"
 
 #include "core/shared_settings.h"

@@ -1,3 +1,4 @@
+// AdoptionOf: the fate of a decorate command's hook handle, from facts alone.
 #include "subclass/hook_adoption.h"
 
 static HookFate FateOf(const HookFacts& f)

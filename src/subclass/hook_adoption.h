@@ -5,7 +5,7 @@
 // The handle itself.
 enum HookFate {
     HOOK_LEFT,        // none came, or it is the thread's own hook already
-    HOOK_PER_WINDOW,  // no slot for the thread: recorded for the window as it came
+    HOOK_PER_WINDOW,  // no slot for the thread: kept for the window as it came
     HOOK_THREADS,     // becomes the thread's hook
     HOOK_REMOVED,     // removed at once: a second hook of ours, or one that nothing holds
     HOOK_KEPT_ASIDE,  // not proven live: removed with the thread's hook
