@@ -75,12 +75,12 @@ int PauseResumeNotification(LONG shareState)
 // Sets the two run-time entries, shows the menu under the button and returns
 // the chosen command, 0 when it was dismissed or could not be placed.
 static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
-                               const subclassData& record)
+                               LONG recordState)
 {
     ApplyEntry(popup, IDM_TOGGLE_WINDOW,
-               ToggleEntry(WindowToggleDisabled(), record.state));
+               ToggleEntry(WindowToggleDisabled(), recordState));
     if (PauseItemEnabled() != 0) {
-        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(ShareState(), record.state));
+        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(ShareState(), recordState));
     } else {
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
@@ -98,22 +98,19 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
     return command;
 }
 
-void DrawMenu(HWND window, const CaptionGeometry& geometry)
+void ShowButtonMenu(HWND window, const CaptionGeometry& geometry, LONG recordState)
 {
     Trace("Draw Menu");
     HMENU menu = LoadMenuW(processState.module.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
-    subclassData* record = FindSubclassData(window);
-    UINT_PTR command = 0;
-    if (record) {
-        command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, *record);
-        // The window may have been released during the menu's loop (sharing
-        // switched off, the host's command): then the choice acts on nothing.
-        record = command ? FindSubclassData(window) : nullptr;
-        if (record && StillSubclassed(window))
-            CarryOut(CommandReaction(command, record->state), *record, window);
-        else
-            command = 0;
-    }
+    UINT_PTR command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, recordState);
+    // The window may have been released during the menu's loop (sharing
+    // switched off, the host's command): then the choice acts on nothing.
+    // Its record is therefore looked up afresh, not taken from before the loop.
+    subclassData* record = command ? FindSubclassData(window) : nullptr;
+    if (record && StillSubclassed(window))
+        CarryOut(CommandReaction(command, record->state), *record, window);
+    else
+        command = 0;
     if (menu)
         DestroyMenu(menu);  // with its pop-up
     if (command == IDM_PAUSE_RESUME) {
@@ -122,4 +119,10 @@ void DrawMenu(HWND window, const CaptionGeometry& geometry)
         if (notify != 0)
             NotifyHost(notify, window);
     }
+}
+
+void DrawMenu(HWND window, const CaptionGeometry& geometry)
+{
+    if (const subclassData* record = FindSubclassData(window))
+        ShowButtonMenu(window, geometry, record->state);
 }

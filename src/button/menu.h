@@ -20,4 +20,8 @@ Reaction CommandReaction(UINT_PTR command, LONG recordState);
 // NOTIFY_PAUSE or NOTIFY_RESUME for the share state read after the menu closed; 0 for none.
 int PauseResumeNotification(LONG shareState);
 
+// Shows the menu of a window whose record is in recordState under its button
+// and carries out the choice.
+void ShowButtonMenu(HWND window, const CaptionGeometry& geometry, LONG recordState);
+// The door for a caller that holds no record: a window without one gets no menu.
 void DrawMenu(HWND window, const CaptionGeometry& geometry);
