@@ -37,6 +37,8 @@ enum {
                                         // returns its open status
     TARGET_OVERLAY_CLASS,               // 1 while the library's overlay class is registered
                                         // here (with the module seen loaded last)
+    TARGET_HOOK_PASSING_NOTHING,        // wParam 1: a WH_CALLWNDPROCRET hook on the main thread
+                                        // that never calls the next hook; 0: removed again
 };
 
 enum TargetKind {
