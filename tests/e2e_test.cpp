@@ -2,6 +2,7 @@
 // other processes, and Wine's own notepad.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -389,18 +390,24 @@ BOOL CALLBACK FindNotepad(HWND window, LPARAM lParam)
     return TRUE;
 }
 
-TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
+HWND StartNotepad(ChildProcess& notepad)
 {
-    ChildProcess notepad;
-    ASSERT_TRUE(notepad.Start(L"notepad.exe"));
+    if (!notepad.Start(L"notepad.exe"))
+        return nullptr;
     std::pair<DWORD, HWND> wanted(notepad.Id(), nullptr);
     for (int i = 0; i < 200 && !wanted.second; ++i) {
         PumpMessages(50);
         EnumWindows(FindNotepad, (LPARAM)&wanted);
     }
-    HWND window = wanted.second;
-    ASSERT_NE(window, nullptr);
     PumpMessages(300);
+    return wanted.second;
+}
+
+TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
+{
+    ChildProcess notepad;
+    HWND window = StartNotepad(notepad);
+    ASSERT_NE(window, nullptr);
     hookWindow_(window, 0, 0, 1);
     EXPECT_TRUE(Ours(window));
     EXPECT_TRUE(ShowsStopButton(window));
@@ -416,6 +423,68 @@ TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
     SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"still working");
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 13);
     EXPECT_EQ(notepad.Wait(0), -1);  // running
+}
+
+void Keys(std::initializer_list<WORD> keys)
+{
+    for (WORD key : keys) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = key;
+        SendInput(1, &input, sizeof(INPUT));
+    }
+    for (auto key = keys.end(); key != keys.begin();) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = *--key;
+        input.ki.dwFlags = KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof(INPUT));
+    }
+    Sleep(100);
+}
+
+// Opens the foreground window's system menu with Alt+Space, as a user does.
+bool AltSpaceOpensAMenu(HWND window)
+{
+    SetForegroundWindow(window);
+    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i)
+        Sleep(20);
+    Keys({VK_MENU, VK_SPACE});
+    for (int i = 0; i < 250; ++i) {
+        HWND menu = FindWindowW(L"#32768", nullptr);
+        if (menu && IsWindowVisible(menu))
+            return true;
+        Sleep(20);
+    }
+    return false;
+}
+
+// The keyboard's way in, in another process: Alt+Space, then Up to the
+// menu's last entry, our "Help ...". After the release the menu ends as
+// notepad has it again: its own "About Wine", and the system's Close above.
+TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
+{
+    ChildProcess notepad;
+    HWND window = StartNotepad(notepad);
+    ASSERT_NE(window, nullptr);
+    hookWindow_(window, 0, 0, 1);
+    ASSERT_TRUE(Ours(window));
+    ASSERT_TRUE(AltSpaceOpensAMenu(window));
+    Keys({VK_UP});
+    Keys({VK_RETURN});
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_HELP);
+    EXPECT_EQ(sink_.At(0).window, window);
+    EXPECT_EQ(notepad.Wait(0), -1);
+
+    unhookWindow_(window);
+    ASSERT_FALSE(Ours(window));
+    ASSERT_TRUE(AltSpaceOpensAMenu(window));
+    Keys({VK_UP});  // notepad's own "About Wine"
+    Keys({VK_UP});  // the system's Close
+    Keys({VK_RETURN});
+    EXPECT_EQ(notepad.Wait(10000), 0) << "Close is second from the end again";
+    EXPECT_EQ(sink_.Count(), 1);
 }
 
 }  // namespace

@@ -69,10 +69,7 @@ int PauseResumeNotification(LONG shareState)
     }
 }
 
-// Sets the two run-time entries, shows the menu under the button and returns
-// the chosen command, 0 when it was dismissed or could not be placed.
-static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
-                               const subclassData& record)
+void SetRunTimeEntries(HMENU popup, const subclassData& record)
 {
     ApplyEntry(popup, IDM_TOGGLE_WINDOW,
                ToggleEntry(sharedSettings.windowToggleDisabled, record.state));
@@ -82,6 +79,14 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
     }
+}
+
+// Sets the two run-time entries, shows the menu under the button and returns
+// the chosen command, 0 when it was dismissed or could not be placed.
+static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
+                               const subclassData& record)
+{
+    SetRunTimeEntries(popup, record);
     RECT windowRect;
     if (!GetWindowRect(window, &windowRect))
         return 0;

@@ -20,4 +20,8 @@ Reaction CommandReaction(UINT_PTR command, LONG recordState);
 // NOTIFY_PAUSE or NOTIFY_RESUME for the share state read after the menu closed; 0 for none.
 int PauseResumeNotification(LONG shareState);
 
+// The button menu's pop-up as it shows for the window now: the toggle and
+// pause entries set, or the pause entry and its separator taken out.
+void SetRunTimeEntries(HMENU popup, const subclassData& record);
+
 void DrawMenu(HWND window, const CaptionGeometry& geometry);

@@ -1,6 +1,7 @@
 #include "subclass/subclass.h"
 
 #include "core/shared_settings.h"
+#include "button/system_menu.h"
 #include "core/trace.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
@@ -56,6 +57,8 @@ subclassData* Subclass(HWND parent, HWND window)
         record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
         Trace("Adding WindowProc to %x", window);
     }
+    if (parent == nullptr)
+        RefreshShareEntries(window, *record);
     sharedSettings.lastHookedWindow = window;
     return record;
 }

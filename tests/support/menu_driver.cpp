@@ -32,6 +32,13 @@ MenuDriver::~MenuDriver()
     CloseHandle(thread_);
 }
 
+void MenuDriver::Dismiss()
+{
+    PressKey(VK_ESCAPE);
+    if (plan_.keyboardMenuMode)
+        PressKey(VK_ESCAPE);
+}
+
 DWORD WINAPI MenuDriver::Run(LPVOID self)
 {
     static_cast<MenuDriver*>(self)->Drive();
@@ -70,7 +77,7 @@ void MenuDriver::Drive()
     if (plan_.whileOpen)
         plan_.whileOpen();
     if (plan_.choose == 0) {
-        PressKey(VK_ESCAPE);
+        Dismiss();
     } else {
         bool highlighted = false;
         for (int i = 0; i < 20 && !highlighted; ++i) {
@@ -78,10 +85,13 @@ void MenuDriver::Drive()
             highlighted = (GetMenuState(menu, plan_.choose, MF_BYCOMMAND) & MF_HILITE) != 0;
         }
         // Enter on a grayed entry chooses nothing; one the keys never reach is left.
-        PressKey(highlighted ? VK_RETURN : VK_ESCAPE);
+        if (highlighted)
+            PressKey(VK_RETURN);
+        else
+            Dismiss();
     }
     for (int i = 0; i < 100 && FindOpenMenu(); ++i)
         Sleep(20);
     if (FindOpenMenu())  // never leave a menu loop behind
-        PressKey(VK_ESCAPE);
+        Dismiss();
 }
