@@ -443,7 +443,7 @@ TEST_F(Decorated, SystemMenuWithOneOfOurIdsIsLeftAlone)
 
 // Run once in each language (tests/CMakeLists.txt starts it under the
 // language's locale): our entries carry the texts of the process's language.
-TEST_F(Decorated, SystemMenuEntriesInTheProcesssLanguage)
+TEST_F(Decorated, SystemMenuEntriesInTheProcessLanguage)
 {
     const LANGID language = GetUserDefaultUILanguage();
     const LanguageTexts* texts = nullptr;
