@@ -9,6 +9,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include "user_input.h"
+
+// A real click; says so when the pointer did not stay where it was put.
+static void Click(int x, int y)
+{
+    if (!ClickAt(POINT{x, y}))
+        fprintf(stderr, "demo_user: the pointer did not stay at %d,%d\n", x, y);
+}
+
 static bool IsButtonBorder(COLORREF c)
 {
     return c == RGB(0xB1, 0x28, 0x03) || c == RGB(0x50, 0x8E, 0x5A);
@@ -32,53 +41,6 @@ static bool FindButton(HWND window, POINT* topRight)
     }
     ReleaseDC(nullptr, dc);
     return found;
-}
-
-static bool PointerAt(int x, int y)
-{
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-}
-
-// Moves the pointer and waits until it stays there: a motion the X server
-// reports late for an earlier move can put it back.
-static bool MovePointer(int x, int y)
-{
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        SetCursorPos(x, y);
-        Sleep(100);
-        if (PointerAt(x, y)) {
-            Sleep(150);
-            if (PointerAt(x, y))
-                return true;
-        }
-    }
-    return false;
-}
-
-static void Click(int x, int y)
-{
-    if (!MovePointer(x, y))
-        fprintf(stderr, "demo_user: the pointer did not stay at %d,%d\n", x, y);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-    Sleep(300);
-}
-
-static void Press(WORD key)
-{
-    INPUT input[2] = {};
-    input[0].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = key;
-    input[1] = input[0];
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-    Sleep(150);
 }
 
 static HWND FindNamedWindow(const wchar_t* name)
@@ -119,8 +81,8 @@ int wmain(int argc, wchar_t** argv)
         Click(topRight.x - 8, middle);
         Sleep(300);
         for (int i = _wtoi(argv[3]); i > 0; --i)
-            Press(VK_DOWN);
-        Press(VK_RETURN);
+            PressKey(VK_DOWN, 150);
+        PressKey(VK_RETURN, 150);
         printf("demo_user: opened the menu at %ld,%d and chose entry %d\n", topRight.x - 8, middle,
                _wtoi(argv[3]));
         DestroyWindow(own);

@@ -1,3 +1,5 @@
+// The host's side of the bridge: starting it beside the host, one request at a
+// time over its pipe, ending it.
 #include "bridge_client.h"
 
 #include <wchar.h>

@@ -1,3 +1,4 @@
+// The width of the process that owns a window.
 #include "target_width.h"
 
 static bool IsWow64(HANDLE process)

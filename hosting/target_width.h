@@ -1,3 +1,5 @@
+// The width of the process that owns a window, which decides where a command
+// goes.
 #pragma once
 #include <windows.h>
 

@@ -16,10 +16,12 @@
 #include "core/shared_settings.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
+#include "decorated_fixture.h"
 #include "menu_driver.h"
 #include "png_writer.h"
 #include "sink_client.h"
 #include "test_support.h"
+#include "user_input.h"
 
 namespace {
 
@@ -37,64 +39,15 @@ UINT DesktopDpi()
 
 bool OwnDesktop() { return getenv("VORLINT_DPI") != nullptr; }
 
-bool PointerAt(int x, int y)
-{
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-}
-
-// A real click: the pointer moved there and left to settle, then the button
-// pressed and released, hit-tested by the system like a user's.
-void RealClick(POINT at)
-{
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        SetCursorPos(at.x, at.y);
-        PumpMessages(80);
-        if (PointerAt(at.x, at.y)) {
-            PumpMessages(80);
-            if (PointerAt(at.x, at.y))
-                break;
-        }
-    }
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-    PumpMessages(300);
-}
-
-class CaptionCases : public ::testing::Test {
+class CaptionCases : public DecoratedHost {
 protected:
-    void SetUp() override
-    {
-        AttachLinkedLibrary();
-        ASSERT_TRUE(sink_.Start());
-        TalmorSetMainWindow(sink_.Window());
-        sharedSettings.shareState = 1;
-        sharedSettings.pauseItemEnabled = 1;
-        sharedSettings.windowToggleDisabled = 0;
-    }
-    void TearDown() override
-    {
-        TalmorSetMainWindow(nullptr);
-        if (window_ && IsWindow(window_))
-            DestroyWindow(window_);
-        sink_.Kill();
-        Behaviour() = RecordingBehaviour();
-    }
-
     // A decorated window of the given extended style and width.
     void Decorate(const wchar_t* title, DWORD exStyle, int width)
     {
-        window_ = CreateRecordingWindow(title, TEST_CAPTION_STYLE, exStyle,
-                                        {150, 200, 150 + width, 200 + 200});
-        SetWindowPos(window_, nullptr, 0, 0, width, 200, SWP_NOMOVE | SWP_NOZORDER);
-        SetForegroundWindow(window_);
-        Subclass(nullptr, window_);
-        record_ = FindSubclassData(window_);
+        HWND window = CreateRecordingWindow(title, TEST_CAPTION_STYLE, exStyle,
+                                            {150, 200, 150 + width, 200 + 200});
+        SetWindowPos(window, nullptr, 0, 0, width, 200, SWP_NOMOVE | SWP_NOZORDER);
+        DecorateWindow(window);
         ASSERT_NE(record_, nullptr);
         record_->state = 0;
         SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);  // measures the label
@@ -213,7 +166,7 @@ protected:
     {
         const POINT label = LabelPoint();
         ASSERT_EQ(HitTest(label), HTCAPTION);
-        RealClick(label);
+        ClickAt(label, PumpMessages);
         ASSERT_EQ(sink_.Count(), 1);
         EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_START_WINDOW);
         EXPECT_EQ(sink_.At(0).window, window_);
@@ -224,7 +177,7 @@ protected:
         sink_.Clear();
         RECT shown = Visible();
         MenuDriver driver(MenuPlan{});  // dismisses with Escape
-        RealClick(ArrowPoint());
+        ClickAt(ArrowPoint(), PumpMessages);
         PumpMessages(300);
         ASSERT_TRUE(driver.Opened());
         const RECT menu = driver.Rect();
@@ -236,9 +189,6 @@ protected:
         EXPECT_EQ(sink_.Count(), 0);
     }
 
-    SinkProcess sink_;
-    HWND window_ = nullptr;
-    subclassData* record_ = nullptr;
     CaptionGeometry geometry_ = {};
     ButtonLayout layout_ = {};
 };
@@ -308,7 +258,7 @@ TEST_F(CaptionCases, MirroredWindowPaintsAndClicksInOnePlace)
     ExpectFaceExactlyAt(shown, kStartBorder, "after WM_NCPAINT");
 
     ASSERT_EQ(HitTest(unmirrored), HTCAPTION) << "title text";
-    RealClick(unmirrored);
+    ClickAt(unmirrored, PumpMessages);
     EXPECT_EQ(sink_.Count(), 0);
     EXPECT_EQ(record_->state, 0);
     Sleep(600);
@@ -330,7 +280,7 @@ TEST_F(CaptionCases, NarrowCaptionShowsTheButtonOnlyWhereItFits)
     const RECT would = GetButtonRect(geometry_, layout_);
     const POINT overTitle = {w.left + geometry_.iconRight + 2, w.top + (would.top + would.bottom) / 2};
     ASSERT_EQ(HitTest(overTitle), HTCAPTION);
-    RealClick(overTitle);
+    ClickAt(overTitle, PumpMessages);
     EXPECT_EQ(sink_.Count(), 0);
     EXPECT_EQ(record_->state, 0);
     Behaviour().copyNcPaintRegion = true;

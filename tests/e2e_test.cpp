@@ -2,11 +2,11 @@
 // other processes, and Wine's own notepad.
 #include <gtest/gtest.h>
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "host_fixture.h"
+#include "user_input.h"
 
 #define PSAPI_VERSION 2
 #include <psapi.h>
@@ -376,38 +376,13 @@ TEST_F(EndToEnd, ACommandThatTimesOutTakesEffectWhenTheTargetWakes)
     EXPECT_TRUE(target.Alive());
 }
 
-BOOL CALLBACK FindNotepad(HWND window, LPARAM lParam)
-{
-    std::pair<DWORD, HWND>* wanted = (std::pair<DWORD, HWND>*)lParam;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (pid == wanted->first && wcscmp(name, L"Notepad") == 0) {
-        wanted->second = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
-HWND StartNotepad(ChildProcess& notepad)
-{
-    if (!notepad.Start(L"notepad.exe"))
-        return nullptr;
-    std::pair<DWORD, HWND> wanted(notepad.Id(), nullptr);
-    for (int i = 0; i < 200 && !wanted.second; ++i) {
-        PumpMessages(50);
-        EnumWindows(FindNotepad, (LPARAM)&wanted);
-    }
-    PumpMessages(300);
-    return wanted.second;
-}
-
 TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
 {
     ChildProcess notepad;
-    HWND window = StartNotepad(notepad);
+    ASSERT_TRUE(notepad.Start(L"notepad.exe"));
+    HWND window = WaitForNotepadOf(notepad.Id());
     ASSERT_NE(window, nullptr);
+    PumpMessages(300);
     hookWindow_(window, 0, 0, 1);
     EXPECT_TRUE(Ours(window));
     EXPECT_TRUE(ShowsStopButton(window));
@@ -425,31 +400,13 @@ TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
     EXPECT_EQ(notepad.Wait(0), -1);  // running
 }
 
-void Keys(std::initializer_list<WORD> keys)
-{
-    for (WORD key : keys) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = key;
-        SendInput(1, &input, sizeof(INPUT));
-    }
-    for (auto key = keys.end(); key != keys.begin();) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = *--key;
-        input.ki.dwFlags = KEYEVENTF_KEYUP;
-        SendInput(1, &input, sizeof(INPUT));
-    }
-    Sleep(100);
-}
-
 // Opens the foreground window's system menu with Alt+Space, as a user does.
 bool AltSpaceOpensAMenu(HWND window)
 {
     SetForegroundWindow(window);
     for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i)
         Sleep(20);
-    Keys({VK_MENU, VK_SPACE});
+    PressChord(VK_MENU, VK_SPACE, 100);
     for (int i = 0; i < 250; ++i) {
         HWND menu = FindWindowW(L"#32768", nullptr);
         if (menu && IsWindowVisible(menu))
@@ -465,13 +422,14 @@ bool AltSpaceOpensAMenu(HWND window)
 TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
 {
     ChildProcess notepad;
-    HWND window = StartNotepad(notepad);
+    ASSERT_TRUE(notepad.Start(L"notepad.exe"));
+    HWND window = WaitForNotepadOf(notepad.Id());
     ASSERT_NE(window, nullptr);
     hookWindow_(window, 0, 0, 1);
     ASSERT_TRUE(Ours(window));
     ASSERT_TRUE(AltSpaceOpensAMenu(window));
-    Keys({VK_UP});
-    Keys({VK_RETURN});
+    PressKey(VK_UP, 100);
+    PressKey(VK_RETURN, 100);
     ASSERT_TRUE(WaitForNotifications(1));
     EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_HELP);
     EXPECT_EQ(sink_.At(0).window, window);
@@ -480,9 +438,9 @@ TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
     unhookWindow_(window);
     ASSERT_FALSE(Ours(window));
     ASSERT_TRUE(AltSpaceOpensAMenu(window));
-    Keys({VK_UP});  // notepad's own "About Wine"
-    Keys({VK_UP});  // the system's Close
-    Keys({VK_RETURN});
+    PressKey(VK_UP, 100);  // notepad's own "About Wine"
+    PressKey(VK_UP, 100);  // the system's Close
+    PressKey(VK_RETURN, 100);
     EXPECT_EQ(notepad.Wait(10000), 0) << "Close is second from the end again";
     EXPECT_EQ(sink_.Count(), 1);
 }

@@ -1,12 +1,32 @@
 // Two processes that load the built library see one settings block.
 #include <gtest/gtest.h>
 
+#include <stddef.h>
 #include <string>
 
 #include "vorlinthook.h"
+#include "core/shared_settings.h"
 #include "library_exports.h"
 #include "shared_block.h"
 #include "test_support.h"
+
+// The tests read the block from outside through their own view of it
+// (shared_block.h, for processes that know only the built DLL): the view must
+// lie exactly over the library's SharedSettings, field by field.
+#define VORLINT_SAME_FIELD(field)                                                   \
+    static_assert(offsetof(SharedBlockView, field) == offsetof(SharedSettings, field) && \
+                      sizeof(SharedBlockView::field) == sizeof(SharedSettings::field),  \
+                  "the tests' view of the settings block: " #field)
+VORLINT_SAME_FIELD(hookMessage);
+VORLINT_SAME_FIELD(mainWindow);
+VORLINT_SAME_FIELD(shareState);
+VORLINT_SAME_FIELD(pauseItemEnabled);
+VORLINT_SAME_FIELD(windowToggleDisabled);
+VORLINT_SAME_FIELD(captionMessage);
+VORLINT_SAME_FIELD(lastHookedWindow);
+VORLINT_SAME_FIELD(buttonMargin);
+#undef VORLINT_SAME_FIELD
+static_assert(sizeof(SharedBlockView) == sizeof(SharedSettings), "the tests' view of the block");
 
 namespace {
 

@@ -11,44 +11,13 @@
 #include "button/system_menu.h"
 #include "language_texts.h"
 #include "menu_driver.h"
+#include "user_input.h"
 
 namespace {
 
 enum Opening { BY_ALT_SPACE, BY_RIGHT_CLICK };
 const Opening kOpenings[] = {BY_ALT_SPACE, BY_RIGHT_CLICK};
 const char* Name(Opening how) { return how == BY_ALT_SPACE ? "Alt+Space" : "right click"; }
-
-void AltSpace()
-{
-    INPUT input[4] = {};
-    const WORD keys[4] = {VK_MENU, VK_SPACE, VK_SPACE, VK_MENU};
-    for (int i = 0; i < 4; ++i) {
-        input[i].type = INPUT_KEYBOARD;
-        input[i].ki.wVk = keys[i];
-        input[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-    }
-    SendInput(4, input, sizeof(INPUT));
-}
-
-// The pointer moved there and left to settle, then the right button pressed
-// and released, hit-tested by the system like a user's.
-void RightClick(POINT at)
-{
-    for (int attempt = 0; attempt < 30; ++attempt) {
-        SetCursorPos(at.x, at.y);
-        PumpMessages(80);
-        POINT now;
-        GetCursorPos(&now);
-        if (now.x == at.x && now.y == at.y)
-            break;
-    }
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
-    SendInput(2, input, sizeof(INPUT));
-}
 
 POINT TitlePoint(HWND window)
 {
@@ -71,10 +40,12 @@ std::vector<OpenMenuEntry> OpenSystemMenu(HWND window, Opening how, UINT choose,
         plan.choose = choose;
         plan.keyboardMenuMode = how == BY_ALT_SPACE;
         MenuDriver driver(plan);
-        if (how == BY_ALT_SPACE)
-            AltSpace();
-        else
-            RightClick(TitlePoint(window));
+        if (how == BY_ALT_SPACE) {
+            PressChord(VK_MENU, VK_SPACE, 0);
+        } else {
+            MovePointer(TitlePoint(window), PumpMessages);
+            PressRightButton(PumpMessages);
+        }
         for (int i = 0; i < 500 && !driver.Opened(); ++i)
             PumpMessages(10);
         PumpMessages(300);

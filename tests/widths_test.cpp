@@ -9,44 +9,10 @@
 
 #include "bridge_protocol.h"
 #include "host_fixture.h"
+#include "user_input.h"
 #include "vorlinthosting.h"
 
 namespace {
-
-// The real pointer and button, as a user clicks.
-bool PointerAt(int x, int y)
-{
-    POINT at;
-    GetCursorPos(&at);
-    return at.x == x && at.y == y;
-}
-
-void Click(POINT p)
-{
-    for (int attempt = 0; attempt < 30 && !PointerAt(p.x, p.y); ++attempt) {
-        SetCursorPos(p.x, p.y);
-        Sleep(100);
-    }
-    Sleep(150);
-    INPUT input[2] = {};
-    input[0].type = INPUT_MOUSE;
-    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-    input[1].type = INPUT_MOUSE;
-    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(2, input, sizeof(INPUT));
-    Sleep(300);
-}
-
-void Press(WORD key)
-{
-    INPUT input[2] = {};
-    input[0].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = key;
-    input[1] = input[0];
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-    Sleep(150);
-}
 
 // The settings block as a 64-bit process that maps vorlinthook64.dll sees it.
 std::string Settings64()
@@ -135,11 +101,11 @@ protected:
     // many Down presses away.
     void ChooseFromMenu(HWND window, int downs)
     {
-        Click(ArrowFacePixel(window));
+        ClickAt(ArrowFacePixel(window));
         Sleep(300);
         for (int i = 0; i < downs; ++i)
-            Press(VK_DOWN);
-        Press(VK_RETURN);
+            PressKey(VK_DOWN, 150);
+        PressKey(VK_RETURN, 150);
     }
     POINT LabelPixel(HWND window)
     {
@@ -189,7 +155,7 @@ TEST_F(BothWidths, LabelClicksAndMenuChoicesNotifyTheHostWithTheirWindow)
         EXPECT_EQ(sink_.At(expected - 1).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
         EXPECT_EQ(sink_.At(expected - 1).window, window);
         EXPECT_TRUE(ButtonGone(window));  // green now: "Start Sharing"
-        Click(LabelPixel(window));
+        ClickAt(LabelPixel(window));
         ASSERT_TRUE(WaitForNotifications(++expected)) << Hex(window);
         EXPECT_EQ(sink_.At(expected - 1).code, (ULONG_PTR)NOTIFY_START_WINDOW);
         EXPECT_EQ(sink_.At(expected - 1).window, window);
@@ -406,31 +372,12 @@ TEST_F(BothWidths, AHung64BitTargetHoldsTheHostOnlyWithinTheBounds)
     EXPECT_LT(GetTickCount() - start, 2000u);
 }
 
-BOOL CALLBACK FindNotepad(HWND window, LPARAM lParam)
-{
-    std::pair<DWORD, HWND>* wanted = (std::pair<DWORD, HWND>*)lParam;
-    DWORD pid = 0;
-    GetWindowThreadProcessId(window, &pid);
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    if (pid == wanted->first && wcscmp(name, L"Notepad") == 0) {
-        wanted->second = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 // A real 64-bit application: Wine's own notepad from the 64-bit system folder.
 TEST_F(BothWidths, WinesOwn64BitNotepadThroughTheBridge)
 {
     ChildProcess notepad;
     ASSERT_TRUE(notepad.Start(L"C:\\windows\\sysnative\\notepad.exe"));
-    std::pair<DWORD, HWND> wanted(notepad.Id(), nullptr);
-    for (int i = 0; i < 200 && !wanted.second; ++i) {
-        PumpMessages(50);
-        EnumWindows(FindNotepad, (LPARAM)&wanted);
-    }
-    HWND window = wanted.second;
+    HWND window = WaitForNotepadOf(notepad.Id());
     ASSERT_NE(window, nullptr);
     ASSERT_EQ(VorlintWindowWidth(window), 64);
     PumpMessages(300);

@@ -1,3 +1,5 @@
+// Caption geometry: where the button sits, which zone a point hits, where the
+// menu opens; pure arithmetic and the thin readers that feed it.
 #include "button/geometry.h"
 
 #include "core/process_state.h"

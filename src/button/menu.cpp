@@ -1,3 +1,5 @@
+// The caption button's drop-down menu: its entries set from the shared
+// settings, shown under the button, the choice carried out.
 #include "button/menu.h"
 
 #include "vorlinthook.h"

@@ -1,3 +1,5 @@
+// Painting the caption button: the label measured, the six bitmaps cached per
+// process, the face blitted and labelled.
 #include "button/paint.h"
 
 #include "resource.h"

@@ -1,3 +1,5 @@
+// The button menu's entries in a decorated window's system menu: put in,
+// kept as the button menu would show them, chosen, and taken out again.
 #include "button/system_menu.h"
 
 #include "vorlinthook.h"

@@ -1,3 +1,5 @@
+// The library entry's attach and detach steps: lifecycle only, one call per
+// owner.
 #include "core/lifecycle.h"
 
 #include "vorlinthook.h"
@@ -27,7 +29,7 @@ BOOL DetachStep()
     Trace("Process Detach\n");
     RestoreImeAtUnload();
     RemoveAllCaptionHooks();
-    RestoreRecordedWindows();
+    RestoreEveryOriginalProc();
     DeleteButtonBitmaps();
     ShutdownRegistry();
     return TRUE;

@@ -1,3 +1,4 @@
+// NotifyHost: one WM_COPYDATA to the host's main window, bounded.
 #include "core/notify.h"
 
 #include "core/shared_settings.h"

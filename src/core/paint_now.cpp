@@ -1,3 +1,4 @@
+// NcPaintNow: a whole-frame repaint of a window, bounded.
 #include "core/paint_now.h"
 
 LRESULT NcPaintNow(HWND window)

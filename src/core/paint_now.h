@@ -1,3 +1,5 @@
+// NcPaintNow: a whole-frame repaint of a window, bounded so that a hung window
+// holds nobody.
 #pragma once
 #include <windows.h>
 

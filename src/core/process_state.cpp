@@ -1,3 +1,4 @@
+// The one ProcessState of this process.
 #include "core/process_state.h"
 
 ProcessState processState;

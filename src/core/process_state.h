@@ -11,7 +11,7 @@
 
 // Teardown order (the detach step): the IME first, then the threads' caption
 // hooks (so that windows of other threads can answer without our hook), then
-// the recorded window procedures (which need the registry and its lock), then
+// the original window procedures put back (which needs the registry and its lock), then
 // the bitmaps, and the registry's pool and lock last. Nothing may use the
 // registry after that.
 struct ProcessState {

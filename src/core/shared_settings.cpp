@@ -1,3 +1,4 @@
+// The settings block, in a section that the system maps once for all processes.
 #include "core/shared_settings.h"
 
 // Initialised, so the values are stored in the file; "shared" makes one copy

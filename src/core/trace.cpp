@@ -1,3 +1,5 @@
+// The trace sink of a build configured with VORLINT_TRACE: each line to the
+// debugger output.
 #include "core/trace.h"
 
 #ifdef VORLINT_TRACE

@@ -1,3 +1,5 @@
+// The IME-off hook: closes the addressed window's IME on request and gives the
+// saved status back at unload.
 #include "ime/ime_hook.h"
 
 #include <windows.h>

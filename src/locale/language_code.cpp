@@ -1,3 +1,4 @@
+// The user-interface language code, from the language id the system reports.
 #include "locale/language_code.h"
 
 const char* LanguageCodeFromLangId(LANGID langId)

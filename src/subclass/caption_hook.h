@@ -1,5 +1,5 @@
 // The caption hook handle as this process keeps it: the next hook of the
-// chain, the one hook each hooked thread keeps, and the hook recorded in the
+// chain, the one hook each hooked thread keeps, and the hook kept in the
 // record of each window decorated by command.
 #pragma once
 #include <windows.h>

@@ -61,8 +61,9 @@ ChildHandler ChildHandlerFor(UINT message)
     }
 }
 
-// The state test, with its trace lines; true: pass the message through.
-static bool Ignored(HWND window)
+// Whether the child's state (minimized or hidden) passes every message
+// through, with the trace line that says why.
+static bool InPassThroughState(HWND window)
 {
     if (IsIconic(window)) {
         Trace("Window minimized so ignoring messages.");
@@ -92,10 +93,10 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     const ChildHandler handler = ChildHandlerFor(message);
     if (handler == CHILD_NONE) {  // passed through in every state of the window
         if (TRACE_ENABLED)
-            Ignored(window);
+            InPassThroughState(window);
         return PassThrough(*record, message, wParam, lParam);
     }
-    if (Ignored(window))
+    if (InPassThroughState(window))
         return PassThrough(*record, message, wParam, lParam);
     if (handler == CHILD_BUTTON)
         return HandleButtonForParent(*record, message, wParam, lParam);

@@ -35,7 +35,7 @@ static LRESULT SendToTarget(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 
 // The host learns how the command went from the last error: 0 when the target
 // handled it in time, ERROR_TIMEOUT when it takes effect later.
-static LRESULT Finish(LRESULT answer, bool late)
+static LRESULT AnswerWithLastError(LRESULT answer, bool late)
 {
     SetLastError(late ? ERROR_TIMEOUT : ERROR_SUCCESS);
     return answer;
@@ -67,7 +67,7 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return Finish(answer, late);
+    return AnswerWithLastError(answer, late);
 }
 
 extern "C" LRESULT __cdecl TalmorUnHookWindow(HWND window)
@@ -82,5 +82,5 @@ extern "C" LRESULT __cdecl TalmorUnHookWindow(HWND window)
     SendToTarget(window, WM_KILLFOCUS, 0, 0, &late);
     Trace("TALMORUNHOOKWINDOW: Sending CAPTION_OFF message for %x", window);
     LRESULT answer = SendToTarget(window, sharedSettings.hookMessage, CAPTION_OFF, 0, &late);
-    return Finish(answer, late);
+    return AnswerWithLastError(answer, late);
 }

@@ -1,3 +1,5 @@
+// The host's hook commands: the bound on each send to a target, and the targets
+// refused.
 #pragma once
 #include <windows.h>
 

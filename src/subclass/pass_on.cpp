@@ -1,3 +1,5 @@
+// Passing a message on to the window's original procedure, and whether the
+// window still runs ours.
 #include "subclass/window_proc.h"
 
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,9 +1,11 @@
+// What a click or a menu command means: pure choices over the zone, the state
+// and the settings.
 #include "subclass/reaction.h"
 
 #include "vorlinthook.h"
 #include "core/notify.h"
 
-static Reaction Keep(LONG state)
+static Reaction KeepState(LONG state)
 {
     return Reaction{state, 0, false};
 }
@@ -21,10 +23,10 @@ ClickOutcome CaptionClick(HitZone zone, LONG state, bool doubleClick)
         if (state == 0)  // notified before the drag starts
             return ClickOutcome{Reaction{1, NOTIFY_START_WINDOW, true}, unlessDouble,
                                 PAINT_BUTTON};
-        return ClickOutcome{Keep(state), unlessDouble, PAINT_BUTTON};
+        return ClickOutcome{KeepState(state), unlessDouble, PAINT_BUTTON};
     case ZONE_ARROW:  // a single click runs the caption's own handling first
-        return ClickOutcome{Keep(state), unlessDouble, PAINT_MENU_THEN_BUTTON};
-    default: return ClickOutcome{Keep(state), ROUTE_PASS_ON, PAINT_NONE};
+        return ClickOutcome{KeepState(state), unlessDouble, PAINT_MENU_THEN_BUTTON};
+    default: return ClickOutcome{KeepState(state), ROUTE_PASS_ON, PAINT_NONE};
     }
 }
 
@@ -33,13 +35,13 @@ ClickOutcome ChildClick(HitZone zone, LONG state)
     switch (zone) {
     case ZONE_BUTTON:
         if (state == 1)  // the parent's own procedure decides
-            return ClickOutcome{Keep(1), ROUTE_FORWARD, PAINT_NONE};
+            return ClickOutcome{KeepState(1), ROUTE_FORWARD, PAINT_NONE};
         if (state == 0)
             return ClickOutcome{Reaction{1, NOTIFY_START_WINDOW, true}, ROUTE_PASS_ON,
                                 PAINT_NONE};
-        return ClickOutcome{Keep(state), ROUTE_PASS_ON, PAINT_NONE};
-    case ZONE_ARROW: return ClickOutcome{Keep(state), ROUTE_FORWARD, PAINT_NONE};
-    default: return ClickOutcome{Keep(state), ROUTE_PASS_ON, PAINT_NONE};
+        return ClickOutcome{KeepState(state), ROUTE_PASS_ON, PAINT_NONE};
+    case ZONE_ARROW: return ClickOutcome{KeepState(state), ROUTE_FORWARD, PAINT_NONE};
+    default: return ClickOutcome{KeepState(state), ROUTE_PASS_ON, PAINT_NONE};
     }
 }
 

@@ -1,3 +1,5 @@
+// The SubclassRegistry: the sorted list of records, the index of live windows,
+// the pool, and the caption query.
 #include "subclass/registry.h"
 
 #include "vorlinthook.h"
@@ -44,7 +46,7 @@ subclassData* IndexedRecord(HWND window)
 
 // The list is sorted descending, so the walk stops at the first handle that
 // is not greater than the wanted one.
-InsertionPoint Walk(HWND window)
+InsertionPoint FindInsertionPoint(HWND window)
 {
     InsertionPoint point = {nullptr, registry.activeList};
     const UINT_PTR key = (UINT_PTR)window;
@@ -127,7 +129,7 @@ bool RegistryStarted()
 }
 
 // Without the lock: the walk sends messages, which nothing may do under it.
-void RestoreRecordedWindows()
+void RestoreEveryOriginalProc()
 {
     if (!registry.registryLockReady)
         return;
@@ -162,7 +164,7 @@ static subclassData* LookUp(HWND window)
 {
     if (subclassData* indexed = IndexedRecord(window))
         return indexed;
-    InsertionPoint point = Walk(window);
+    InsertionPoint point = FindInsertionPoint(window);
     return point.stopped && point.stopped->window == window ? point.stopped : nullptr;
 }
 
@@ -199,13 +201,13 @@ subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists
 subclassData* FindOrAddSubclassData(HWND window)
 {
     EnterCriticalSection(&registry.registryLock);
-    InsertionPoint point = Walk(window);
+    InsertionPoint point = FindInsertionPoint(window);
     if (point.stopped && point.stopped->window == window) {
         LeaveCriticalSection(&registry.registryLock);
         return point.stopped;
     }
     if (PurgeDeadRecords())
-        point = Walk(window);
+        point = FindInsertionPoint(window);
     if (registry.freeList == nullptr)
         GrowRecordPool();
     subclassData* record = registry.freeList;

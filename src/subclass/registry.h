@@ -14,9 +14,9 @@ enum { DETACH_QUERY_TIMEOUT_MS = 500 };
 
 bool StartRegistry(HANDLE heap);
 bool RegistryStarted();
-void RestoreRecordedWindows();  // every recorded window that still runs ours
-void ShutdownRegistry();        // the pool freed and the lock deleted; nothing may follow
-void FreeRecordPool();          // the pool's half of the shutdown: empties the registry
+void RestoreEveryOriginalProc();  // each listed window that still runs ours
+void ShutdownRegistry();          // the pool freed and the lock deleted; nothing may follow
+void FreeRecordPool();            // the pool's half of the shutdown: empties the registry
 
 subclassData* FindSubclassData(HWND window);
 subclassData* FindOrAddSubclassData(HWND window);  // null only without memory

@@ -1,3 +1,5 @@
+// Subclass: the library's procedure installed on a window, and on the children
+// under its button.
 #include "subclass/subclass.h"
 
 #include "core/shared_settings.h"

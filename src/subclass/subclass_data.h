@@ -12,7 +12,7 @@ struct subclassData {
     HWND parent;           // top-level window of a child record, else null
     WNDPROC originalProc;  // procedure before ours; null until installed
     LONG state;            // 1 shared ("Stop Sharing"), 0 not shared
-    HHOOK hook;            // caption hook recorded for the window
+    HHOOK hook;            // caption hook kept for the window
     CallProcFunction callProc;
     SetProcFunction setProc;
 };

@@ -1,5 +1,6 @@
 // A decorated window of this process with a recording original procedure,
-// and a notification sink in another process as the host's main window.
+// and a notification sink in another process as the host's main window:
+// the set-up that every test of such windows shares.
 #pragma once
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -14,7 +15,11 @@
 #include "sink_client.h"
 #include "test_support.h"
 
-class Decorated : public ::testing::Test {
+// The host's side of every test of a decorated window in this process: the
+// linked library attached, a notification sink in another process as the
+// host's main window, sharing on with the pause entry enabled, and the window
+// destroyed afterwards.
+class DecoratedHost : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -24,23 +29,45 @@ public:
         sharedSettings.shareState = 1;
         sharedSettings.pauseItemEnabled = 1;
         sharedSettings.windowToggleDisabled = 0;
-        window_ = CreateRecordingWindow(L"Decorated window", TEST_CAPTION_STYLE, 0,
-                                        {100, 100, 700, 450});
-        SetForegroundWindow(window_);
-        Subclass(nullptr, window_);
-        record_ = FindSubclassData(window_);
-        ASSERT_NE(record_, nullptr);
-        SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);  // measures the label once
-        PumpMessages(100);
-        ClearMessageLog();
     }
     void TearDown() override
     {
         TalmorSetMainWindow(nullptr);
-        if (IsWindow(window_))
+        if (window_ && IsWindow(window_))
             DestroyWindow(window_);
         sink_.Kill();
         Behaviour() = RecordingBehaviour();
+    }
+
+    // The window brought to the front and subclassed as the caption hook
+    // does it; record_ is its record.
+    void DecorateWindow(HWND window)
+    {
+        window_ = window;
+        SetForegroundWindow(window_);
+        Subclass(nullptr, window_);
+        record_ = FindSubclassData(window_);
+    }
+
+    SinkProcess sink_;
+    HWND window_ = nullptr;
+    subclassData* record_ = nullptr;
+};
+
+// One plain decorated window, its label measured.
+class Decorated : public DecoratedHost {
+public:
+    void SetUp() override
+    {
+        DecoratedHost::SetUp();
+        if (HasFatalFailure())
+            return;
+        DecorateWindow(CreateRecordingWindow(L"Decorated window", TEST_CAPTION_STYLE, 0,
+                                             {100, 100, 700, 450}));
+        ASSERT_NE(record_, nullptr);
+        SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);  // measures the label once
+        PumpMessages(100);
+        ClearMessageLog();
     }
 
     CaptionGeometry Geometry(HWND window = nullptr)
@@ -83,7 +110,4 @@ public:
         return pixel == kStopCapFace.rows[5] || pixel == kStartCapFace.rows[5];
     }
 
-    SinkProcess sink_;
-    HWND window_ = nullptr;
-    subclassData* record_ = nullptr;
 };

@@ -1,3 +1,4 @@
+// The attach step for test programs that link the library's objects.
 #include "test_support.h"
 
 #include "core/lifecycle.h"

@@ -1,17 +1,10 @@
+// The menu driver: waits for the popup menu on its own thread, reads its
+// entries and chooses one with the keyboard.
 #include "menu_driver.h"
 
-namespace {
+#include "user_input.h"
 
-void PressKey(WORD key)
-{
-    INPUT input[2] = {};
-    input[0].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = key;
-    input[1] = input[0];
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, input, sizeof(INPUT));
-    Sleep(60);
-}
+namespace {
 
 HWND FindOpenMenu()
 {
@@ -34,9 +27,9 @@ MenuDriver::~MenuDriver()
 
 void MenuDriver::Dismiss()
 {
-    PressKey(VK_ESCAPE);
+    PressKey(VK_ESCAPE, 60);
     if (plan_.keyboardMenuMode)
-        PressKey(VK_ESCAPE);
+        PressKey(VK_ESCAPE, 60);
 }
 
 DWORD WINAPI MenuDriver::Run(LPVOID self)
@@ -81,12 +74,12 @@ void MenuDriver::Drive()
     } else {
         bool highlighted = false;
         for (int i = 0; i < 20 && !highlighted; ++i) {
-            PressKey(VK_DOWN);
+            PressKey(VK_DOWN, 60);
             highlighted = (GetMenuState(menu, plan_.choose, MF_BYCOMMAND) & MF_HILITE) != 0;
         }
         // Enter on a grayed entry chooses nothing; one the keys never reach is left.
         if (highlighted)
-            PressKey(VK_RETURN);
+            PressKey(VK_RETURN, 60);
         else
             Dismiss();
     }

@@ -1,5 +1,6 @@
 // Reads the settings block of a loaded vorlinthook.dll from outside, by
-// locating its ".shared" section in the module's PE headers.
+// locating its ".shared" section in the module's PE headers. The view is
+// checked field by field against the library's SharedSettings (shared_test.cpp).
 #pragma once
 #include <windows.h>
 #include <string.h>

@@ -1,6 +1,9 @@
+// Helpers for tests that run on real windows under Wine: recording windows
+// and their message log, pumping, pixels, child processes, window searches.
 #include "test_support.h"
 #include "vorlinthook.h"
 
+#include <utility>
 
 static std::vector<LoggedMessage> messageLog;
 static RecordingBehaviour behaviour;
@@ -303,4 +306,28 @@ HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD millise
             return nullptr;
         PumpMessages(20);
     }
+}
+
+static BOOL CALLBACK FindNotepad(HWND window, LPARAM lParam)
+{
+    std::pair<DWORD, HWND>* wanted = (std::pair<DWORD, HWND>*)lParam;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(window, &pid);
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    if (pid == wanted->first && wcscmp(name, L"Notepad") == 0) {
+        wanted->second = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WaitForNotepadOf(DWORD processId)
+{
+    std::pair<DWORD, HWND> wanted(processId, nullptr);
+    for (int i = 0; i < 200 && !wanted.second; ++i) {
+        PumpMessages(50);
+        EnumWindows(FindNotepad, (LPARAM)&wanted);
+    }
+    return wanted.second;
 }

@@ -87,3 +87,6 @@ std::wstring PeerCommand(const std::wstring& arguments, const std::wstring& peer
 
 // Finds a top-level window by class and title, waiting up to the bound.
 HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD milliseconds = 10000);
+// The main window (class "Notepad") of the notepad process with this id,
+// waiting up to about ten seconds; null when none showed.
+HWND WaitForNotepadOf(DWORD processId);
