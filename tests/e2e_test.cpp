@@ -400,20 +400,30 @@ TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
     EXPECT_EQ(notepad.Wait(0), -1);  // running
 }
 
-// Opens the foreground window's system menu with Alt+Space, as a user does.
+// Whether a pop-up menu of the window's process shows: another process's
+// left on the desktop is not it.
+bool MenuShownBy(HWND window)
+{
+    DWORD owner = 0, process = 0;
+    GetWindowThreadProcessId(window, &owner);
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))
+        if (IsWindowVisible(menu) && GetWindowThreadProcessId(menu, &process) && process == owner)
+            return true;
+    return false;
+}
+
+// Opens the window's system menu with Alt+Space, as a user does.
 bool AltSpaceOpensAMenu(HWND window)
 {
     SetForegroundWindow(window);
     for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i)
         Sleep(20);
     PressChord(VK_MENU, VK_SPACE, 100);
-    for (int i = 0; i < 250; ++i) {
-        HWND menu = FindWindowW(L"#32768", nullptr);
-        if (menu && IsWindowVisible(menu))
-            return true;
+    for (int i = 0; i < 250 && !MenuShownBy(window); ++i)
         Sleep(20);
-    }
-    return false;
+    Sleep(100);  // its loop takes the keys from here on
+    return MenuShownBy(window);
 }
 
 // The keyboard's way in, in another process: Alt+Space, then Up to the
@@ -430,7 +440,9 @@ TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
     ASSERT_TRUE(AltSpaceOpensAMenu(window));
     PressKey(VK_UP, 100);
     PressKey(VK_RETURN, 100);
-    ASSERT_TRUE(WaitForNotifications(1));
+    ASSERT_TRUE(WaitForNotifications(1))
+        << "menu still open: " << MenuShownBy(window) << ", foreground "
+        << (GetForegroundWindow() == window ? "notepad" : "another window");
     EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_HELP);
     EXPECT_EQ(sink_.At(0).window, window);
     EXPECT_EQ(notepad.Wait(0), -1);
