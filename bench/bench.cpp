@@ -10,9 +10,10 @@
 //   user           messages a user generates over the caption, on such threads
 //   paint          WM_NCPAINT decorated vs undecorated, and where it goes
 //   notification   a click to the host's WM_COPYDATA vs that send made bare
-//   bridge         a host's command to a 64-bit window through the bridge vs the
-//                  same command to a 32-bit window in-process (bench.exe --bridge,
-//                  in a 64-bit prefix with Wine's 64-bit and 32-bit notepads open)
+//   bridge         a host's command to a window of the other width through the
+//                  bridge vs the same command to one of this width in-process
+//                  (bench.exe --bridge, in a 64-bit prefix with Wine's 64-bit and
+//                  32-bit notepads open; the 64-bit bench measures the 32-bit bridge)
 // One file a subject: registry_floor.cpp, decorated_thread.cpp (thread and
 // user), paint.cpp, notification.cpp, bridge.cpp, and report.cpp for the
 // table; bench_window.cpp holds the window, the probe and the floor they share.
@@ -52,7 +53,7 @@ int wmain(int argc, wchar_t** argv)
         UserMessages(libraries, trials);
     } else {
         AddMissingRow("decorated thread", "decorated_thread_vs_bare_empty_hook",
-                      "vorlinthook.dll or bench_empty_hook.dll did not load");
+                      "the library or bench_empty_hook.dll did not load");
     }
     PaintCost(trials);
     Parts();

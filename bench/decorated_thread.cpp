@@ -78,8 +78,8 @@ void AddThreadRows(const std::vector<Sample>& vsEmpty, const std::vector<Sample>
 
 bool LoadLibraries(Libraries* l)
 {
-    // The bench lives in <build>/bench, the library in <build>.
-    l->library = LoadLibraryW((ModuleFolder() + L"..\\vorlinthook.dll").c_str());
+    // The bench lives in <tree>/bench, the library in <tree>.
+    l->library = LoadLibraryW((ModuleFolder() + L"..\\" VORLINT_LIBRARY_FILE).c_str());
     l->emptyHookLibrary = LoadLibraryW((ModuleFolder() + L"bench_empty_hook.dll").c_str());
     if (!l->library || !l->emptyHookLibrary)
         return false;

@@ -2,7 +2,7 @@
 // like the library's caption hook: what any such hook costs a thread.
 #include <windows.h>
 
-extern "C" LRESULT CALLBACK BenchEmptyHook(int code, WPARAM wParam, LPARAM lParam)
+extern "C" __declspec(dllexport) LRESULT CALLBACK BenchEmptyHook(int code, WPARAM wParam, LPARAM lParam)
 {
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -2,201 +2,134 @@
 // A host of the other width starts it on demand and gives it an inheritable
 // handle of the host's own process; the bridge serves the pipe named after
 // its own process id, acts only on requests that come from that process, and
-// ends as soon as that process ends.
+// ends as soon as that process ends. What it carries out is the host's own
+// same-width half, with the library beside this program.
 //
-//   vorlintbridge64 <host process handle>
+//   vorlintbridge32 <host process handle>    (or vorlintbridge64)
 #include <windows.h>
 
 #include <stdlib.h>
 #include <wchar.h>
 
 #include "bridge_protocol.h"
-#include "vorlinthook.h"
+#include "pipe_wait.h"
+#include "same_width.h"
 
 namespace {
 
-// IME-off hooks this bridge installed, one per thread.
-enum { MAX_IME_HOOKS = 256 };
-struct ImeHook {
-    DWORD thread;
-    HHOOK hook;
+struct Bridge {
+    SameWidth half;
+    HANDLE host;  // the process that started this one
+    DWORD hostPid;
+    HANDLE pipe;
+    HANDLE event;
+    bool quit;
+    bool hostGone;
 };
-ImeHook imeHooks[MAX_IME_HOOKS];
 
-HMODULE Library()
+BridgeReply Execute(Bridge* bridge, const BridgeRequest& request)
 {
-    return GetModuleHandleW(VORLINT_LIBRARY_FILE);
-}
-
-// The procedure's own address in the library: the system hooks a thread of
-// another process with the procedure's offset in the module.
-HOOKPROC ImeHookProcedure()
-{
-    return (HOOKPROC)(void*)GetProcAddress(Library(), VORLINT_IME_HOOK_PROC_NAME);
-}
-
-LRESULT SetImeHook(HWND window)
-{
-    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    if (thread == 0)
-        return 0;  // thread 0 would hook every thread of the desktop
-    ImeHook* free = nullptr;
-    for (ImeHook& entry : imeHooks) {
-        if (entry.hook && entry.thread == thread)
-            return 1;
-        if (!entry.hook && !free)
-            free = &entry;
-    }
-    HOOKPROC procedure = ImeHookProcedure();
-    if (!free || !procedure)
-        return 0;
-    HHOOK hook = SetWindowsHookExW(WH_GETMESSAGE, procedure, Library(), thread);
-    if (!hook)
-        return 0;
-    TalmorSetHookHandle(hook);
-    *free = ImeHook{thread, hook};
-    return 1;
-}
-
-LRESULT RemoveImeHook(HWND window)
-{
-    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
-    for (ImeHook& entry : imeHooks) {
-        if (entry.hook && entry.thread == thread) {
-            UnhookWindowsHookEx(entry.hook);
-            entry = ImeHook{};
-            return 1;
-        }
-    }
-    return 0;
-}
-
-BridgeReply Execute(const BridgeRequest& request, bool* quit)
-{
-    BridgeReply reply = {BRIDGE_DONE, 0, 0};
-    HWND window = BridgeWindow(request.window);
     switch (request.command) {
-    case BRIDGE_PING: break;
-    case BRIDGE_SET_MAIN_WINDOW: TalmorSetMainWindow(window); break;
-    case BRIDGE_SET_SHARE_STATE: TalmorSetGlobalScreenShareState(request.value); break;
-    case BRIDGE_SET_FLAGS:
-        // No window: the settings are written and nothing is hooked.
-        TalmorSetHookWindow(nullptr, 0, request.windowToggleDisabled, request.pauseItemEnabled);
-        break;
-    case BRIDGE_SET_HOOK_WINDOW:
-        reply.result = TalmorSetHookWindow(window, request.followActivation,
-                                           request.windowToggleDisabled, request.pauseItemEnabled);
-        break;
-    case BRIDGE_UNHOOK_WINDOW: reply.result = TalmorUnHookWindow(window); break;
-    case BRIDGE_SET_IME_HOOK: reply.result = SetImeHook(window); break;
-    case BRIDGE_REMOVE_IME_HOOK: reply.result = RemoveImeHook(window); break;
-    case BRIDGE_QUIT: *quit = true; break;
-    default: reply.status = BRIDGE_UNKNOWN; break;
+    case BRIDGE_PING: return BridgeReply{BRIDGE_DONE, 0, 0};
+    case BRIDGE_QUIT: bridge->quit = true; return BridgeReply{BRIDGE_DONE, 0, 0};
+    default: return SameWidthExecute(&bridge->half, request);
     }
-    return reply;
 }
 
-// Waits for an overlapped operation, at most timeoutMs, and gives up early
-// when the host ends. True when it completed.
-bool Await(HANDLE pipe, OVERLAPPED* overlapped, HANDLE host, DWORD timeoutMs, bool* hostGone)
+// One bounded step of a connection; false when it did not complete.
+bool Step(Bridge* bridge, bool write, void* data, DWORD size)
 {
-    HANDLE waits[2] = {overlapped->hEvent, host};
-    DWORD which = WaitForMultipleObjects(2, waits, FALSE, timeoutMs);
-    if (which == WAIT_OBJECT_0 + 1)
-        *hostGone = true;
-    DWORD bytes = 0;
-    if (which != WAIT_OBJECT_0) {
-        CancelIo(pipe);
-        GetOverlappedResult(pipe, overlapped, &bytes, TRUE);
-        return false;
-    }
-    return GetOverlappedResult(pipe, overlapped, &bytes, FALSE) != FALSE;
-}
-
-bool Begun(BOOL started)
-{
-    return started || GetLastError() == ERROR_IO_PENDING;
+    const PipeWait result = PipeTransfer(bridge->pipe, bridge->event, write, data, size,
+                                         bridge->host, BRIDGE_IO_TIMEOUT_MS);
+    if (result == PIPE_STOPPED)
+        bridge->hostGone = true;
+    return result == PIPE_DONE;
 }
 
 // One connection: the request, the sender's check, the reply, and a wait for
 // the client to close its end so that the reply is not discarded.
-void Serve(HANDLE pipe, HANDLE event, HANDLE host, DWORD hostPid, bool* quit, bool* hostGone)
+void Serve(Bridge* bridge)
 {
-    OVERLAPPED overlapped = {};
-    overlapped.hEvent = event;
     BridgeRequest request = {};
-    DWORD bytes = 0;
-    if (!Begun(ReadFile(pipe, &request, sizeof(request), &bytes, &overlapped)) ||
-        !Await(pipe, &overlapped, host, BRIDGE_IO_TIMEOUT_MS, hostGone))
-        return;
-    if (!GetOverlappedResult(pipe, &overlapped, &bytes, FALSE) || bytes != sizeof(request))
+    if (!Step(bridge, false, &request, sizeof(request)))
         return;
     ULONG sender = 0;
     BridgeReply reply = {BRIDGE_REFUSED, 0, 0};
-    if (GetNamedPipeClientProcessId(pipe, &sender) && sender == hostPid)
-        reply = Execute(request, quit);
-    overlapped = OVERLAPPED{};
-    overlapped.hEvent = event;
-    if (!Begun(WriteFile(pipe, &reply, sizeof(reply), &bytes, &overlapped)) ||
-        !Await(pipe, &overlapped, host, BRIDGE_IO_TIMEOUT_MS, hostGone))
+    if (GetNamedPipeClientProcessId(bridge->pipe, &sender) && sender == bridge->hostPid)
+        reply = Execute(bridge, request);
+    if (!Step(bridge, true, &reply, sizeof(reply)))
         return;
     char rest = 0;
-    overlapped = OVERLAPPED{};
-    overlapped.hEvent = event;
-    if (Begun(ReadFile(pipe, &rest, 1, &bytes, &overlapped)))
-        Await(pipe, &overlapped, host, BRIDGE_IO_TIMEOUT_MS, hostGone);
+    Step(bridge, false, &rest, 1);
+}
+
+// The host's handle from the command line, the library beside this program,
+// and the pipe: one instance, ours from the start, so that nobody else can
+// serve this name. 0 when all is there.
+int Open(Bridge* bridge, int argc, wchar_t** argv)
+{
+    if (argc != 2)
+        return 2;
+    bridge->host = (HANDLE)(ULONG_PTR)wcstoull(argv[1], nullptr, 0);
+    bridge->hostPid = GetProcessId(bridge->host);
+    if (bridge->hostPid == 0 || WaitForSingleObject(bridge->host, 0) != WAIT_TIMEOUT)
+        return 3;
+    if (!SameWidthLoad(&bridge->half, nullptr))
+        return 5;
+    wchar_t name[64];
+    BridgePipeName(GetCurrentProcessId(), name, sizeof(name) / sizeof(name[0]));
+    bridge->pipe = CreateNamedPipeW(
+        name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+        sizeof(BridgeReply), sizeof(BridgeRequest), 0, nullptr);
+    if (bridge->pipe == INVALID_HANDLE_VALUE)
+        return 4;
+    bridge->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    return bridge->event ? 0 : 6;
+}
+
+// Connections one at a time, until the host quits us or ends. Waiting for the
+// next one is bounded by the host's life.
+void Run(Bridge* bridge)
+{
+    while (!bridge->quit && !bridge->hostGone) {
+        OVERLAPPED overlapped = {};
+        overlapped.hEvent = bridge->event;
+        DWORD bytes = 0;
+        const PipeWait connected =
+            PipeAwait(bridge->pipe, &overlapped, ConnectNamedPipe(bridge->pipe, &overlapped),
+                      bridge->host, INFINITE, &bytes);
+        if (connected == PIPE_STOPPED)
+            break;
+        if (connected == PIPE_DONE)
+            Serve(bridge);
+        else
+            Sleep(1);  // a client that came and went before the connect began
+        DisconnectNamedPipe(bridge->pipe);
+        if (WaitForSingleObject(bridge->host, 0) != WAIT_TIMEOUT)
+            bridge->hostGone = true;
+    }
+}
+
+void Close(Bridge* bridge)
+{
+    SameWidthFree(&bridge->half);
+    if (bridge->event)
+        CloseHandle(bridge->event);
+    if (bridge->pipe && bridge->pipe != INVALID_HANDLE_VALUE)
+        CloseHandle(bridge->pipe);
+    if (bridge->host)
+        CloseHandle(bridge->host);
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2)
-        return 2;
-    HANDLE host = (HANDLE)(ULONG_PTR)wcstoull(argv[1], nullptr, 0);
-    const DWORD hostPid = GetProcessId(host);
-    if (hostPid == 0 || WaitForSingleObject(host, 0) != WAIT_TIMEOUT)
-        return 3;
-    wchar_t name[64];
-    BridgePipeName(GetCurrentProcessId(), name, sizeof(name) / sizeof(name[0]));
-    // One instance, ours from the start: nobody else can serve this name.
-    HANDLE pipe = CreateNamedPipeW(
-        name, PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-        PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
-        sizeof(BridgeReply), sizeof(BridgeRequest), 0, nullptr);
-    if (pipe == INVALID_HANDLE_VALUE) {
-        CloseHandle(host);
-        return 4;
-    }
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool quit = false, hostGone = false;
-    while (event && !quit && !hostGone) {
-        OVERLAPPED overlapped = {};
-        overlapped.hEvent = event;
-        BOOL connected = ConnectNamedPipe(pipe, &overlapped);
-        if (!connected && GetLastError() == ERROR_IO_PENDING) {
-            HANDLE waits[2] = {event, host};
-            if (WaitForMultipleObjects(2, waits, FALSE, INFINITE) != WAIT_OBJECT_0) {
-                CancelIo(pipe);
-                break;  // the host ended
-            }
-            DWORD bytes = 0;
-            connected = GetOverlappedResult(pipe, &overlapped, &bytes, FALSE);
-        } else if (!connected && GetLastError() == ERROR_PIPE_CONNECTED) {
-            connected = TRUE;
-        }
-        if (connected)
-            Serve(pipe, event, host, hostPid, &quit, &hostGone);
-        DisconnectNamedPipe(pipe);
-        if (WaitForSingleObject(host, 0) != WAIT_TIMEOUT)
-            hostGone = true;
-    }
-    for (ImeHook& entry : imeHooks)
-        if (entry.hook)
-            UnhookWindowsHookEx(entry.hook);
-    if (event)
-        CloseHandle(event);
-    CloseHandle(pipe);
-    CloseHandle(host);
-    return 0;
+    Bridge bridge = {};
+    const int status = Open(&bridge, argc, argv);
+    if (status == 0)
+        Run(&bridge);
+    Close(&bridge);
+    return status;
 }

@@ -1,30 +1,18 @@
-# What a host takes: install rules, the import libraries, the CMake package
-# configuration and the zip made by CPack:
-#   bin/      the DLL and the programs beside it
-#   bin/x64/  the 64-bit library and its bridge, where the hosting library looks
+# What a host takes: install rules, the CMake package configuration and the
+# zip made by CPack. Made in the 32-bit tree, with the 64-bit tree's files:
+#   bin/      the 32-bit library, its bridge and the 32-bit host program
+#   bin/x64/  the same of the 64-bit tree, where the hosting library looks
 #   include/  the public headers
-#   lib/      import libraries for MinGW and for the Microsoft linker, the
-#             hosting library
-#   lib/cmake/vorlinthook/  package configuration (vorlint::hook) and its version
+#   lib/      the 32-bit import libraries (MinGW and the Microsoft linker) and
+#             hosting library; lib/x64/ the 64-bit ones
+#   lib/cmake/vorlinthook/  package configuration (vorlint::hook and
+#             vorlint::hosting of the consumer's width) and its version
 include(CMakePackageConfigHelpers)
-
-# Import libraries made from the export list, so that every export links under
-# the C name the header declares (the linker's own would not serve the two
-# hook procedures).
-set(VORLINT_IMPORT_LIBS ${PROJECT_BINARY_DIR}/implib/libvorlinthook.dll.a
-                        ${PROJECT_BINARY_DIR}/implib/vorlinthook.lib)
-add_custom_command(OUTPUT ${VORLINT_IMPORT_LIBS}
-    COMMAND ${PROJECT_SOURCE_DIR}/tools/import-libs.sh ${PROJECT_SOURCE_DIR}/res/vorlinthook.def
-            ${PROJECT_BINARY_DIR}/implib
-    DEPENDS ${PROJECT_SOURCE_DIR}/res/vorlinthook.def ${PROJECT_SOURCE_DIR}/tools/import-libs.sh
-    COMMENT "Import libraries of vorlinthook.dll"
-    VERBATIM)
-add_custom_target(vorlint_import_libs ALL DEPENDS ${VORLINT_IMPORT_LIBS})
 
 # The shipped binaries, whichever of them this build makes: DLLs and programs
 # to bin/, static libraries to lib/. The files are installed as built: the DLL
 # in the package is the one the build checked.
-set(VORLINT_SHIPPED_TARGETS vorlinthook vorlinthost vorlinthosting)
+set(VORLINT_SHIPPED_TARGETS vorlinthook vorlintbridge vorlinthost vorlinthosting)
 foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
     if(TARGET ${target})
         get_target_property(type ${target} TYPE)
@@ -40,8 +28,11 @@ install(FILES include/vorlinthook.h include/vorlinthosting.h DESTINATION include
 # optional: a release without its 64-bit half is refused.
 set(VORLINT_X64_BUILD ${PROJECT_BINARY_DIR}/x64 CACHE PATH "Build folder of the 64-bit tree")
 install(PROGRAMS ${VORLINT_X64_BUILD}/vorlinthook64.dll ${VORLINT_X64_BUILD}/vorlintbridge64.exe
-        DESTINATION bin/x64)
+        ${VORLINT_X64_BUILD}/vorlinthost.exe DESTINATION bin/x64)
 install(FILES ${VORLINT_IMPORT_LIBS} DESTINATION lib)
+install(FILES ${VORLINT_X64_BUILD}/implib/libvorlinthook64.dll.a
+              ${VORLINT_X64_BUILD}/implib/vorlinthook64.lib
+              ${VORLINT_X64_BUILD}/hosting/libvorlinthosting.a DESTINATION lib/x64)
 install(FILES README.md LICENSE DESTINATION .)
 install(DIRECTORY docs DESTINATION . FILES_MATCHING PATTERN "*.png")
 
@@ -53,9 +44,9 @@ configure_package_config_file(cmake/vorlinthookConfig.cmake.in
     ${PROJECT_BINARY_DIR}/package/vorlinthookConfig.cmake
     INSTALL_DESTINATION ${VORLINT_CONFIG_DIR}
     PATH_VARS VORLINT_BIN_DIR VORLINT_LIB_DIR VORLINT_INCLUDE_DIR)
-# The library is 32-bit: a 64-bit consumer is told the package does not fit.
+# Consumers of either width: the configuration gives each the files of its own.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/vorlinthookConfigVersion.cmake
-    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${PROJECT_BINARY_DIR}/package/vorlinthookConfig.cmake
               ${PROJECT_BINARY_DIR}/package/vorlinthookConfigVersion.cmake
         DESTINATION ${VORLINT_CONFIG_DIR})

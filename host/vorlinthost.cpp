@@ -1,7 +1,7 @@
-// vorlinthost: a small host for vorlinthook.dll, for trying the library by
-// hand on Windows or under Wine. It decorates windows of either width (64-bit
-// ones through the bridge), prints every notification it receives, and
-// answers them as a sharing host would.
+// vorlinthost: a small host for the library, for trying it by hand on
+// Windows or under Wine. Built in both widths; each decorates windows of
+// either width (those of the other width through the bridge), prints every
+// notification it receives, and answers them as a sharing host would.
 //
 //   vorlinthost [options] target...   (vorlinthost --help lists the options)
 #include <windows.h>
@@ -151,10 +151,22 @@ std::vector<HWND> WindowsOfProcess(const std::wstring& name)
     return found;
 }
 
+#ifdef _WIN64
+#define HOST_LIBRARY "vorlinthook64.dll"
+#define OTHER_WIDTH "32-bit"
+#define OTHER_BRIDGE "vorlintbridge32.exe beside the library\n" \
+                     "                      or in the folder above it"
+#else
+#define HOST_LIBRARY "vorlinthook.dll"
+#define OTHER_WIDTH "64-bit"
+#define OTHER_BRIDGE "vorlintbridge64.exe beside the library\n" \
+                     "                      or in its x64 folder"
+#endif
+
 const char kUsage[] =
     "usage: vorlinthost [options] target...\n"
-    "Decorates the target windows, 32-bit or 64-bit, with the share button of vorlinthook.dll\n"
-    "(64-bit ones through the bridge and vorlinthook64.dll), prints every notification it\n"
+    "Decorates the target windows, 32-bit or 64-bit, with the share button of " HOST_LIBRARY "\n"
+    "(" OTHER_WIDTH " ones through the bridge of that width), prints every notification it\n"
     "receives and answers it as a sharing host would.\n"
     "  --window 0xHWND     decorate the window with this handle\n"
     "  --title TEXT        decorate the top-level window with exactly this title\n"
@@ -164,9 +176,8 @@ const char kUsage[] =
     "  --no-pause          remove the menu's pause entry\n"
     "  --seconds N         release the windows and exit after N seconds (default: when all closed)\n"
     "  --wait N            look for the target windows for up to N seconds (default 15)\n"
-    "  --dll PATH          the library to load (default: vorlinthook.dll beside this program)\n"
-    "  --bridge PATH       the 64-bit bridge (default: vorlintbridge64.exe beside the library\n"
-    "                      or in its x64 folder)\n"
+    "  --dll PATH          the library to load (default: " HOST_LIBRARY " beside this program)\n"
+    "  --bridge PATH       the " OTHER_WIDTH " bridge (default: " OTHER_BRIDGE ")\n"
     "  --help              print this help and exit\n"
     "Exit status: 0 done, 1 a target matched no window, 2 bad arguments, 3 library not loaded.\n";
 
@@ -248,6 +259,70 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
            !(options->windows.empty() && options->titles.empty() && options->processes.empty());
 }
 
+HWND CreateMainWindow()
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = MainProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VorlintHost";
+    RegisterClassW(&wc);
+    HWND main = CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost", WS_OVERLAPPED, 0, 0, 0, 0,
+                                nullptr, nullptr, wc.hInstance, nullptr);
+    VorlintSetMainWindow(main);
+    Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
+    return main;
+}
+
+void Decorate(const std::vector<HWND>& targets, const Options& options)
+{
+    for (HWND target : targets) {
+        decorated.push_back(target);
+        LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
+                                              options.pauseEnabled);
+        wchar_t title[128] = {};
+        GetWindowTextW(target, title, 128);
+        DWORD_PTR query = 0;
+        const bool shown = SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
+                                               2000, &query) && query == 1;
+        Print("decorated 0x%lx \"%ls\" (%d-bit, answer %ld, button %s)",
+              (unsigned long)(UINT_PTR)target, title, VorlintWindowWidth(target), (long)answer,
+              shown ? "shown" : "not shown");
+    }
+    if (DWORD bridge = VorlintBridgeProcessId())
+        Print("bridge pid %lu", (unsigned long)bridge);
+}
+
+// Notifications until the time is up or every decorated window has closed.
+void Serve(const Options& options)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        if (options.seconds && GetTickCount() - start >= options.seconds * 1000)
+            return;
+        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_OBJECT_0) {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageW(&msg);
+        }
+        bool anyLeft = false;
+        for (HWND w : decorated)
+            anyLeft |= IsWindow(w) != FALSE;
+        if (!anyLeft)
+            return;
+    }
+}
+
+void ReleaseAll()
+{
+    for (HWND target : decorated) {
+        if (IsWindow(target)) {
+            VorlintUnHookWindow(target);
+            Print("released 0x%lx", (unsigned long)(UINT_PTR)target);
+        }
+    }
+    VorlintSetMainWindow(nullptr);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -267,61 +342,14 @@ int wmain(int argc, wchar_t** argv)
                 options.dll.empty() ? VORLINT_LIBRARY_FILE : options.dll.c_str(), GetLastError());
         return 3;
     }
-
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VorlintHost";
-    RegisterClassW(&wc);
-    HWND main = CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost", WS_OVERLAPPED, 0, 0, 0, 0,
-                                nullptr, nullptr, wc.hInstance, nullptr);
-    VorlintSetMainWindow(main);
-    Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
-
+    HWND main = CreateMainWindow();
     const std::vector<HWND> targets = FindTargets(options);
-    if (targets.empty()) {
-        VorlintStop();
-        DestroyWindow(main);
-        return 1;
+    if (!targets.empty()) {
+        Decorate(targets, options);
+        Serve(options);
+        ReleaseAll();
     }
-    for (HWND target : targets) {
-        decorated.push_back(target);
-        LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
-                                              options.pauseEnabled);
-        wchar_t title[128] = {};
-        GetWindowTextW(target, title, 128);
-        DWORD_PTR query = 0;
-        const bool shown = SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
-                                               2000, &query) && query == 1;
-        Print("decorated 0x%lx \"%ls\" (%d-bit, answer %ld, button %s)",
-              (unsigned long)(UINT_PTR)target, title, VorlintWindowWidth(target), (long)answer,
-              shown ? "shown" : "not shown");
-    }
-    if (DWORD bridge = VorlintBridgeProcessId())
-        Print("bridge pid %lu", (unsigned long)bridge);
-    const DWORD start = GetTickCount();
-    for (;;) {
-        if (options.seconds && GetTickCount() - start >= options.seconds * 1000)
-            break;
-        if (MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT) == WAIT_OBJECT_0) {
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageW(&msg);
-        }
-        bool anyLeft = false;
-        for (HWND w : decorated)
-            anyLeft |= IsWindow(w) != FALSE;
-        if (!anyLeft)
-            break;
-    }
-    for (HWND target : decorated) {
-        if (IsWindow(target)) {
-            VorlintUnHookWindow(target);
-            Print("released 0x%lx", (unsigned long)(UINT_PTR)target);
-        }
-    }
-    VorlintSetMainWindow(nullptr);
     VorlintStop();
     DestroyWindow(main);
-    return 0;
+    return targets.empty() ? 1 : 0;
 }

@@ -4,38 +4,14 @@
 
 #include <wchar.h>
 
+#include "pipe_wait.h"
+
 namespace {
 
 DWORD Remaining(DWORD start, DWORD timeoutMs)
 {
     const DWORD spent = GetTickCount() - start;
     return spent >= timeoutMs ? 0 : timeoutMs - spent;
-}
-
-// The reply is awaited without handling sent messages: a target that waits
-// on this thread with a notification still answers the bridge's sends, and
-// no call of the host can run inside another.
-bool Await(HANDLE pipe, OVERLAPPED* overlapped, DWORD timeoutMs)
-{
-    DWORD bytes = 0;
-    if (WaitForSingleObject(overlapped->hEvent, timeoutMs) != WAIT_OBJECT_0) {
-        CancelIo(pipe);
-        GetOverlappedResult(pipe, overlapped, &bytes, TRUE);
-        return false;
-    }
-    return GetOverlappedResult(pipe, overlapped, &bytes, FALSE) && bytes > 0;
-}
-
-bool Transfer(HANDLE pipe, HANDLE event, bool write, void* data, DWORD size, DWORD timeoutMs)
-{
-    OVERLAPPED overlapped = {};
-    overlapped.hEvent = event;
-    DWORD bytes = 0;
-    BOOL started = write ? WriteFile(pipe, data, size, &bytes, &overlapped)
-                         : ReadFile(pipe, data, size, &bytes, &overlapped);
-    if (!started && GetLastError() != ERROR_IO_PENDING)
-        return false;
-    return Await(pipe, &overlapped, timeoutMs);
 }
 
 // Connects to the bridge's pipe; the server must be the bridge we started,
@@ -67,35 +43,57 @@ HANDLE Connect(const BridgeClient& bridge, DWORD start, DWORD timeoutMs)
     }
 }
 
-}  // namespace
-
-bool BridgeRunning(const BridgeClient& bridge)
+// The request goes and the reply is awaited without handling sent messages:
+// a target that waits on this thread with a notification still answers the
+// bridge's sends, and no call of the host can run inside another. A bridge
+// that ends meanwhile is given up at once.
+bool Exchange(const BridgeClient& bridge, HANDLE pipe, const BridgeRequest& request,
+              BridgeReply* reply, DWORD start, DWORD timeoutMs)
 {
-    return bridge.process && WaitForSingleObject(bridge.process, 0) == WAIT_TIMEOUT;
+    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (!event)
+        return false;
+    BridgeRequest sent = request;
+    const bool answered =
+        PipeTransfer(pipe, event, true, &sent, sizeof(sent), bridge.process,
+                     Remaining(start, timeoutMs)) == PIPE_DONE &&
+        PipeTransfer(pipe, event, false, reply, sizeof(*reply), bridge.process,
+                     Remaining(start, timeoutMs)) == PIPE_DONE;
+    CloseHandle(event);
+    return answered;
 }
 
-bool BridgeStart(BridgeClient* bridge, const wchar_t* path)
+// An inheritable handle of this process, which the bridge waits on and serves only.
+HANDLE InheritableSelf()
 {
-    BridgeStop(bridge);
     HANDLE self = nullptr;
-    // The bridge waits on this handle and serves only this process.
     if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self,
                          SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, TRUE, 0))
-        return false;
+        return nullptr;
+    return self;
+}
+
+// A job that kills the bridge when the host's last handle to it closes,
+// when the host dies too.
+HANDLE KillOnCloseJob()
+{
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    }
+    return job;
+}
+
+// Starts the bridge suspended. It inherits the host's handle and nothing
+// else: none of the host's pipes, which would keep whoever reads them waiting.
+bool Launch(const wchar_t* path, HANDLE self, PROCESS_INFORMATION* info)
+{
     // Handle values are 32-bit numbers in processes of either width.
     wchar_t commandLine[MAX_PATH + 32];
     swprintf(commandLine, sizeof(commandLine) / sizeof(wchar_t), L"\"%ls\" %lu", path,
              (unsigned long)(ULONG_PTR)self);
-
-    bridge->job = CreateJobObjectW(nullptr, nullptr);
-    if (bridge->job) {
-        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
-        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-        SetInformationJobObject(bridge->job, JobObjectExtendedLimitInformation, &limits,
-                                sizeof(limits));
-    }
-    // The bridge inherits the host's handle and nothing else: none of the
-    // host's pipes, which would keep whoever reads them waiting.
     SIZE_T size = 0;
     InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
     LPPROC_THREAD_ATTRIBUTE_LIST attributes =
@@ -109,22 +107,22 @@ bool BridgeStart(BridgeClient* bridge, const wchar_t* path)
     startup.StartupInfo.cb = sizeof(startup);
     startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;  // no standard handles
     startup.lpAttributeList = listed ? attributes : nullptr;
-    PROCESS_INFORMATION info = {};
     const BOOL created = CreateProcessW(
         path, commandLine, nullptr, nullptr, TRUE,
         CREATE_SUSPENDED | CREATE_NO_WINDOW | (listed ? EXTENDED_STARTUPINFO_PRESENT : 0), nullptr,
-        nullptr, &startup.StartupInfo, &info);
+        nullptr, &startup.StartupInfo, info);
     if (initialised)
         DeleteProcThreadAttributeList(attributes);
     if (attributes)
         HeapFree(GetProcessHeap(), 0, attributes);
-    CloseHandle(self);
-    if (!created) {
-        BridgeStop(bridge);
-        return false;
-    }
-    // Without the job (a host in a job that forbids it) the bridge still ends
-    // by itself when it sees this process end.
+    return created != FALSE;
+}
+
+// Puts the started bridge in its job and lets it run. Without the job (a host
+// in a job that forbids it) the bridge still ends by itself when it sees this
+// process end.
+void Adopt(BridgeClient* bridge, const PROCESS_INFORMATION& info)
+{
     if (bridge->job && !AssignProcessToJobObject(bridge->job, info.hProcess)) {
         CloseHandle(bridge->job);
         bridge->job = nullptr;
@@ -134,6 +132,30 @@ bool BridgeStart(BridgeClient* bridge, const wchar_t* path)
     bridge->process = info.hProcess;
     bridge->pid = info.dwProcessId;
     BridgePipeName(bridge->pid, bridge->pipe, sizeof(bridge->pipe) / sizeof(wchar_t));
+}
+
+}  // namespace
+
+bool BridgeRunning(const BridgeClient& bridge)
+{
+    return bridge.process && WaitForSingleObject(bridge.process, 0) == WAIT_TIMEOUT;
+}
+
+bool BridgeStart(BridgeClient* bridge, const wchar_t* path)
+{
+    BridgeStop(bridge);
+    HANDLE self = InheritableSelf();
+    if (!self)
+        return false;
+    bridge->job = KillOnCloseJob();
+    PROCESS_INFORMATION info = {};
+    const bool launched = Launch(path, self, &info);
+    CloseHandle(self);
+    if (!launched) {
+        BridgeStop(bridge);
+        return false;
+    }
+    Adopt(bridge, info);
     BridgeReply reply;
     const BridgeRequest ping = {BRIDGE_PING, 0, 0, 0, 0, 0, {}};
     if (!BridgeCall(bridge, ping, BRIDGE_START_TIMEOUT_MS, &reply)) {
@@ -152,14 +174,8 @@ bool BridgeCall(BridgeClient* bridge, const BridgeRequest& request, DWORD timeou
     HANDLE pipe = Connect(*bridge, start, timeoutMs);
     if (pipe == INVALID_HANDLE_VALUE)
         return false;
-    HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    BridgeRequest sent = request;
     BridgeReply received = {};
-    const bool answered =
-        event && Transfer(pipe, event, true, &sent, sizeof(sent), Remaining(start, timeoutMs)) &&
-        Transfer(pipe, event, false, &received, sizeof(received), Remaining(start, timeoutMs));
-    if (event)
-        CloseHandle(event);
+    const bool answered = Exchange(*bridge, pipe, request, &received, start, timeoutMs);
     CloseHandle(pipe);
     if (!answered)
         return false;

@@ -57,6 +57,17 @@ extern "C" {
 #define IME_REQUEST_LPARAM  0x414
 #define IME_OFF             0x1115
 
+/* Bounds the library keeps, in milliseconds. A notification waits for the
+ * host at most VORLINT_NOTIFY_TIMEOUT_MS (a hung host is given up at once).
+ * Each send of a hook command to its target waits at most
+ * VORLINT_SEND_TIMEOUT_MS: TalmorSetHookWindow makes one such send,
+ * TalmorUnHookWindow up to VORLINT_UNHOOK_SENDS. A repaint of another window
+ * waits at most VORLINT_REPAINT_TIMEOUT_MS. */
+#define VORLINT_NOTIFY_TIMEOUT_MS  3000
+#define VORLINT_SEND_TIMEOUT_MS    5000
+#define VORLINT_UNHOOK_SENDS       3
+#define VORLINT_REPAINT_TIMEOUT_MS 2000
+
 /* Exported names, for GetProcAddress. The 32-bit vorlinthook.dll exports the
  * caption hook under its stdcall-decorated name; the 64-bit vorlinthook64.dll,
  * whose calls have no decoration, under the plain one. */

@@ -1,13 +1,15 @@
 /*
  * Decorating windows of either width: the host's one way in.
  *
- * A library is mapped only into processes of its own width, so a 32-bit host
- * that loads vorlinthook.dll reaches 32-bit windows only. A host links
- * libvorlinthosting.a and calls these functions instead of the exports:
- * windows of the host's own width go to the library of that width, loaded in
- * the host's process; windows of the other width go to the bridge program of
- * that width (vorlintbridge64.exe with vorlinthook64.dll beside it), which
- * these functions start at first need and which ends with the host.
+ * A library is mapped only into processes of its own width, so a host that
+ * loads vorlinthook.dll (32-bit) or vorlinthook64.dll (64-bit) reaches
+ * windows of its own width only. A host of either width links
+ * libvorlinthosting.a of its width and calls these functions instead of the
+ * exports: windows of the host's own width go to the library of that width,
+ * loaded in the host's process; windows of the other width go to the bridge
+ * program of that width (vorlintbridge64.exe with vorlinthook64.dll beside
+ * it, or vorlintbridge32.exe with vorlinthook.dll), which these functions
+ * start at first need and which ends with the host.
  * Notifications from windows of both widths reach the main window as the same
  * WM_COPYDATA messages, wParam the window (see vorlinthook.h).
  *
@@ -21,7 +23,8 @@
  * The settings (main window, share state, the menu flags) are one set for
  * every window: each call writes them for both widths, and a bridge started
  * later is given them first. Each call answers within the bounds the library
- * keeps for its own (a notification 3 s, each send to a target 5 s); a
+ * keeps for its own (vorlinthook.h: a notification VORLINT_NOTIFY_TIMEOUT_MS,
+ * each send to a target VORLINT_SEND_TIMEOUT_MS), plus the bridge's pipe; a
  * window whose width has no library or bridge available answers 0.
  * Call these functions from one thread, the thread of the main window.
  */
@@ -36,7 +39,9 @@ extern "C" {
 
 /* Loads the library of the host's width. libraryPath null: VORLINT_LIBRARY_FILE
  * beside the host program. bridgePath null: the other width's bridge beside
- * the library, or in its "x64" folder. FALSE when the library cannot be loaded. */
+ * the library, or where the package puts it: a 32-bit host's in the library's
+ * "x64" folder, a 64-bit host's in the folder above its library. FALSE when
+ * the library cannot be loaded. */
 BOOL    VorlintStart(const wchar_t* libraryPath, const wchar_t* bridgePath);
 /* Ends the bridge, if one was started, and frees the library. */
 void    VorlintStop(void);

@@ -1,9 +1,13 @@
 # The release package as a host receives it: CPack makes the zip, and the
 # unpacked files are checked: the expected files and no others, the DLL that
 # the build checked, the project's version in every binary and in the package
-# version file, and both import libraries linked against the header and run.
+# version file (for consumers of both widths), and both import libraries of
+# each width linked against the header and run. Runs in the 64-bit prefix.
 #   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= -DVERSION= -DBUILT_DLL= -DBUILT_DLL64= -DPROBE=
 #         -DEMULATOR= -P package_test.cmake
+# The policies of a project, as a consumer that reads the version file has them.
+cmake_minimum_required(VERSION 3.20)
+
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
         TIMEOUT 120)
@@ -14,7 +18,7 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/unpacked" "${WORK}/link")
+file(MAKE_DIRECTORY "${WORK}/unpacked")
 run(cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}")
 set(name vorlinthook-${VERSION}-win32)
 if(NOT EXISTS "${WORK}/${name}.zip")
@@ -34,10 +38,11 @@ set(root "${WORK}/unpacked/${name}")
 # Exactly what a host needs, nothing of the build or the tests.
 set(expected
     LICENSE README.md
-    bin/vorlinthook.dll bin/vorlinthost.exe
-    bin/x64/vorlinthook64.dll bin/x64/vorlintbridge64.exe
+    bin/vorlinthook.dll bin/vorlintbridge32.exe bin/vorlinthost.exe
+    bin/x64/vorlinthook64.dll bin/x64/vorlintbridge64.exe bin/x64/vorlinthost.exe
     include/vorlinthook.h include/vorlinthosting.h
     lib/libvorlinthook.dll.a lib/vorlinthook.lib lib/libvorlinthosting.a
+    lib/x64/libvorlinthook64.dll.a lib/x64/vorlinthook64.lib lib/x64/libvorlinthosting.a
     lib/cmake/vorlinthook/vorlinthookConfig.cmake
     lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake)
 file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
@@ -71,46 +76,65 @@ file(GLOB FILES "${root}/bin/*.dll" "${root}/bin/*.exe" "${root}/bin/x64/*.dll"
     "${root}/bin/x64/*.exe")
 include("${CMAKE_CURRENT_LIST_DIR}/check_versions.cmake")
 
-# The package version file: this version, and any older one of the same major.
-set(CMAKE_SIZEOF_VOID_P 4)
-foreach(asked IN ITEMS "${VERSION}" "${VERSION_MAJOR}.0")
-    set(PACKAGE_FIND_VERSION "${asked}")
-    string(REPLACE "." ";" parts "${asked}")
-    list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
-    include("${root}/lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake")
-    if(NOT PACKAGE_VERSION STREQUAL VERSION OR NOT PACKAGE_VERSION_COMPATIBLE
-       OR PACKAGE_VERSION_UNSUITABLE)
-        message(FATAL_ERROR "version file: ${PACKAGE_VERSION} for ${asked}")
-    endif()
+# The package version file: this version, and any older one of the same
+# major, for consumers of either width.
+foreach(pointer 4 8)
+    set(CMAKE_SIZEOF_VOID_P ${pointer})
+    foreach(asked IN ITEMS "${VERSION}" "${VERSION_MAJOR}.0")
+        set(PACKAGE_FIND_VERSION "${asked}")
+        string(REPLACE "." ";" parts "${asked}")
+        list(GET parts 0 PACKAGE_FIND_VERSION_MAJOR)
+        unset(PACKAGE_VERSION_UNSUITABLE)
+        include("${root}/lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake")
+        if(NOT PACKAGE_VERSION STREQUAL VERSION OR NOT PACKAGE_VERSION_COMPATIBLE
+           OR PACKAGE_VERSION_UNSUITABLE)
+            message(FATAL_ERROR "version file: ${PACKAGE_VERSION} for ${asked}, ${pointer}-byte pointers")
+        endif()
+    endforeach()
 endforeach()
-set(PACKAGE_FIND_VERSION "${VERSION}")
-set(CMAKE_SIZEOF_VOID_P 8)
-include("${root}/lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake")
-if(NOT PACKAGE_VERSION_UNSUITABLE)
-    message(FATAL_ERROR "version file accepts a 64-bit consumer of a 32-bit library")
-endif()
 
-# Both import libraries, linked as their linkers link: the MinGW one by
-# MinGW's linker, the other by lld-link, which links like the Microsoft linker
-# (and, like it for a 32-bit image, asks every object to be safe for /SAFESEH).
-set(link "${WORK}/link")
-file(COPY "${root}/bin/vorlinthook.dll" DESTINATION "${link}")
-run(i686-w64-mingw32-gcc -O2 -ffreestanding -fno-asynchronous-unwind-tables
-    -fno-stack-protector -I "${root}/include" -c "${CMAKE_CURRENT_LIST_DIR}/package/imports.c"
-    -o "${link}/imports.obj")
-run(i686-w64-mingw32-gcc -nostartfiles -Wl,-e,_Check "${link}/imports.obj"
-    "${root}/lib/libvorlinthook.dll.a" -lkernel32 -o "${link}/imports_mingw.exe")
-file(WRITE "${link}/kernel32.def"
-    "LIBRARY kernel32.dll\nEXPORTS\n    GetModuleHandleA@4\n    GetProcAddress@8\n")
-run(llvm-dlltool -m i386 -k -d "${link}/kernel32.def" -l "${link}/kernel32.lib")
-run(lld-link /nologo /machine:x86 /safeseh /subsystem:console /entry:Check /nodefaultlib
-    "${link}/imports.obj" "${root}/lib/vorlinthook.lib" "${link}/kernel32.lib"
-    "/out:${link}/imports_msvc.exe")
-foreach(program IN ITEMS imports_mingw.exe imports_msvc.exe)
-    execute_process(COMMAND ${EMULATOR} "${link}/${program}" RESULT_VARIABLE rc
-        OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
-    if(NOT rc EQUAL 0)
-        message(FATAL_ERROR "${program}: import entry ${rc} is not its export\n${out}")
+# Both import libraries of each width, linked as their linkers link: the MinGW
+# one by MinGW's linker, the other by lld-link, which links like the Microsoft
+# linker (and, like it for a 32-bit image, asks every object to be safe for
+# /SAFESEH); each program is run on the packaged DLL of its width.
+#   width=gcc=folder=library=kernel32 exports=lld-link machine and options=entry symbol
+foreach(entry
+        "32=i686-w64-mingw32-gcc=bin=vorlinthook=GetModuleHandleA@4 GetProcAddress@8=/machine:x86 /safeseh=_Check"
+        "64=x86_64-w64-mingw32-gcc=bin/x64=vorlinthook64=GetModuleHandleA GetProcAddress=/machine:x64=Check")
+    string(REPLACE "=" ";" entry "${entry}")
+    list(GET entry 0 width)
+    list(GET entry 1 gcc)
+    list(GET entry 2 folder)
+    list(GET entry 3 dll)
+    list(GET entry 4 kernel32)
+    list(GET entry 5 machine)
+    list(GET entry 6 symbol)
+    string(REPLACE "bin" "lib" libs "${folder}")
+    separate_arguments(machine)
+    string(REPLACE " " "\n    " kernel32 "${kernel32}")
+    set(link "${WORK}/link${width}")
+    file(MAKE_DIRECTORY "${link}")
+    file(COPY "${root}/${folder}/${dll}.dll" DESTINATION "${link}")
+    run(${gcc} -O2 -ffreestanding -fno-asynchronous-unwind-tables
+        -fno-stack-protector -I "${root}/include" -c "${CMAKE_CURRENT_LIST_DIR}/package/imports.c"
+        -o "${link}/imports.obj")
+    run(${gcc} -nostartfiles -Wl,-e,${symbol} "${link}/imports.obj"
+        "${root}/${libs}/lib${dll}.dll.a" -lkernel32 -o "${link}/imports_mingw.exe")
+    file(WRITE "${link}/kernel32.def" "LIBRARY kernel32.dll\nEXPORTS\n    ${kernel32}\n")
+    if(width EQUAL 32)
+        run(llvm-dlltool -m i386 -k -d "${link}/kernel32.def" -l "${link}/kernel32.lib")
+    else()
+        run(llvm-dlltool -m i386:x86-64 -d "${link}/kernel32.def" -l "${link}/kernel32.lib")
     endif()
+    run(lld-link /nologo ${machine} /subsystem:console /entry:Check /nodefaultlib
+        "${link}/imports.obj" "${root}/${libs}/${dll}.lib" "${link}/kernel32.lib"
+        "/out:${link}/imports_msvc.exe")
+    foreach(program IN ITEMS imports_mingw.exe imports_msvc.exe)
+        execute_process(COMMAND ${EMULATOR} "${link}/${program}" RESULT_VARIABLE rc
+            OUTPUT_VARIABLE out ERROR_VARIABLE out TIMEOUT 60)
+        if(NOT rc EQUAL 0)
+            message(FATAL_ERROR "${width}-bit ${program}: import entry ${rc} is not its export\n${out}")
+        endif()
+    endforeach()
 endforeach()
 message(STATUS "${name}.zip: ${expected}")

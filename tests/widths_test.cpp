@@ -1,6 +1,7 @@
-// Both widths at once: this 32-bit process is the host through the hosting
-// library; one target is a 64-bit process (the 64-bit tree's peer), the other
-// a 32-bit one. Runs in the 64-bit prefix.
+// Both widths at once: this process is the host through the hosting library,
+// in the 32-bit tree and in the 64-bit one alike; one target is a process of
+// the other width (the other tree's peer), reached through the bridge, the
+// other one of this width. Runs in the 64-bit prefix.
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <tlhelp32.h>
@@ -14,11 +15,20 @@
 
 namespace {
 
-// The settings block as a 64-bit process that maps vorlinthook64.dll sees it.
-std::string Settings64()
+enum { OWN_WIDTH = 8 * sizeof(void*), OTHER_WIDTH = 96 - OWN_WIDTH };
+#ifdef _WIN64
+#define OTHER_BRIDGE_FILE L"vorlintbridge32.exe"
+#define OTHER_NOTEPAD L"C:\\windows\\syswow64\\notepad.exe"
+#else
+#define OTHER_BRIDGE_FILE L"vorlintbridge64.exe"
+#define OTHER_NOTEPAD L"C:\\windows\\sysnative\\notepad.exe"
+#endif
+
+// The settings block as a process of the other width that maps its library sees it.
+std::string OtherSettings()
 {
     ChildProcess peer;
-    if (!peer.Start(PeerCommand(L"settings", PEER_64), true) || peer.Wait(20000) != 0)
+    if (!peer.Start(PeerCommand(L"settings", PEER_OTHER), true) || peer.Wait(20000) != 0)
         return "";
     return peer.Output();
 }
@@ -70,7 +80,7 @@ protected:
     void SetUp() override
     {
         HostFixture::SetUp();
-        // The bridge is found in the library's x64 folder.
+        // The bridge is found where the build puts it (x64\ or ..\).
         ASSERT_TRUE(VorlintStart(LibraryPath().c_str(), nullptr));
         VorlintSetMainWindow(sink_.Window());
         // A window of our own attaches this process to the desktop's input.
@@ -83,19 +93,19 @@ protected:
         DestroyWindow(input_);
         HostFixture::TearDown();
     }
-    // The 64-bit target at the top of the desktop, the 32-bit one below it.
+    // The other width's target at the top of the desktop, this width's below it.
     void StartBoth(const wchar_t* name)
     {
-        ASSERT_TRUE(wide_.Start(std::wstring(name) + L" 64", L"children", PEER_64));
-        ASSERT_TRUE(narrow_.Start(std::wstring(name) + L" 32", L"children"));
-        SetWindowPos(wide_.Main(), HWND_TOP, 40, 40, 560, 300, SWP_NOZORDER);
-        SetWindowPos(narrow_.Main(), HWND_TOP, 40, 420, 560, 300, SWP_NOZORDER);
+        ASSERT_TRUE(other_.Start(std::wstring(name) + L" other", L"children", PEER_OTHER));
+        ASSERT_TRUE(own_.Start(std::wstring(name) + L" own", L"children"));
+        SetWindowPos(other_.Main(), HWND_TOP, 40, 40, 560, 300, SWP_NOZORDER);
+        SetWindowPos(own_.Main(), HWND_TOP, 40, 420, 560, 300, SWP_NOZORDER);
         PumpMessages(200);
     }
     void DecorateBoth()
     {
-        VorlintSetHookWindow(wide_.Main(), 0, 0, 1);
-        VorlintSetHookWindow(narrow_.Main(), 0, 0, 1);
+        VorlintSetHookWindow(other_.Main(), 0, 0, 1);
+        VorlintSetHookWindow(own_.Main(), 0, 0, 1);
     }
     // Opens the button's menu with a real click and chooses the entry that
     // many Down presses away.
@@ -113,42 +123,42 @@ protected:
         return POINT{(SHORT)LOWORD(p), (SHORT)HIWORD(p)};
     }
 
-    TargetProcess wide_, narrow_;
+    TargetProcess other_, own_;
     HWND input_ = nullptr;
 };
 
 TEST_F(BothWidths, DecoratesA64BitAndA32BitWindowAtOnce)
 {
     StartBoth(L"Widths decorated");
-    HWND wide = wide_.Main(), narrow = narrow_.Main();
-    EXPECT_EQ(VorlintWindowWidth(wide), 64);
-    EXPECT_EQ(VorlintWindowWidth(narrow), 32);
+    HWND other = other_.Main(), own = own_.Main();
+    EXPECT_EQ(VorlintWindowWidth(other), (int)OTHER_WIDTH);
+    EXPECT_EQ(VorlintWindowWidth(own), (int)OWN_WIDTH);
     EXPECT_EQ(VorlintWindowWidth(nullptr), 0);
     EXPECT_EQ(VorlintBridgeProcessId(), 0u);  // started on demand only
     DecorateBoth();
     EXPECT_NE(VorlintBridgeProcessId(), 0u);
-    EXPECT_EQ(wide_.Ask(TARGET_MODULE_LOADED), 1);    // vorlinthook64.dll there
-    EXPECT_EQ(narrow_.Ask(TARGET_MODULE_LOADED), 1);  // vorlinthook.dll there
-    EXPECT_TRUE(Ours(wide) && Ours(wide_.Child()));
-    EXPECT_TRUE(Ours(narrow) && Ours(narrow_.Child()));
-    EXPECT_TRUE(ShowsStopButton(wide));
-    EXPECT_TRUE(ShowsStopButton(narrow));
-    EXPECT_EQ(wide_.Ask(TARGET_ORIGINAL_PROCS), 0);
-    // One set of settings: the 64-bit block has the same main window and state.
-    const std::string settings = Settings64();
+    EXPECT_EQ(other_.Ask(TARGET_MODULE_LOADED), 1);  // the other width's library there
+    EXPECT_EQ(own_.Ask(TARGET_MODULE_LOADED), 1);    // this width's there
+    EXPECT_TRUE(Ours(other) && Ours(other_.Child()));
+    EXPECT_TRUE(Ours(own) && Ours(own_.Child()));
+    EXPECT_TRUE(ShowsStopButton(other));
+    EXPECT_TRUE(ShowsStopButton(own));
+    EXPECT_EQ(other_.Ask(TARGET_ORIGINAL_PROCS), 0);
+    // One set of settings: the other width's block has the same main window and state.
+    const std::string settings = OtherSettings();
     EXPECT_EQ(Field(settings, "mainWindow"), (long)(UINT_PTR)sink_.Window()) << settings;
     EXPECT_EQ(Field(settings, "shareState"), 1) << settings;
-    EXPECT_EQ(Field(settings, "lastHookedWindow"), (long)(UINT_PTR)wide) << settings;
-    EXPECT_EQ(block_->lastHookedWindow, narrow);
+    EXPECT_EQ(Field(settings, "lastHookedWindow"), (long)(UINT_PTR)other) << settings;
+    EXPECT_EQ(block_->lastHookedWindow, own);
 }
 
 TEST_F(BothWidths, LabelClicksAndMenuChoicesNotifyTheHostWithTheirWindow)
 {
     StartBoth(L"Widths clicked");
     DecorateBoth();
-    ASSERT_TRUE(ShowsStopButton(wide_.Main()) && ShowsStopButton(narrow_.Main()));
+    ASSERT_TRUE(ShowsStopButton(other_.Main()) && ShowsStopButton(own_.Main()));
     int expected = 0;
-    for (HWND window : {wide_.Main(), narrow_.Main()}) {
+    for (HWND window : {other_.Main(), own_.Main()}) {
         // "Stop Sharing this Window", the third entry below the pause entry.
         ChooseFromMenu(window, 3);
         ASSERT_TRUE(WaitForNotifications(++expected)) << Hex(window);
@@ -168,11 +178,11 @@ TEST_F(BothWidths, ShareStateZeroReleasesBoth)
 {
     StartBoth(L"Widths share off");
     DecorateBoth();
-    ASSERT_TRUE(Ours(wide_.Main()) && Ours(narrow_.Main()));
+    ASSERT_TRUE(Ours(other_.Main()) && Ours(own_.Main()));
     VorlintSetGlobalScreenShareState(0);
-    EXPECT_EQ(Field(Settings64(), "shareState"), 0);
+    EXPECT_EQ(Field(OtherSettings(), "shareState"), 0);
     EXPECT_EQ(block_->shareState, 0);
-    for (TargetProcess* target : {&wide_, &narrow_}) {
+    for (TargetProcess* target : {&other_, &own_}) {
         SendMessageW(target->Main(), WM_USER + 1, 0, 0);
         SendMessageW(target->Child(), WM_USER + 1, 0, 0);
         EXPECT_EQ(target->Ask(TARGET_ORIGINAL_PROCS), 3);
@@ -181,8 +191,8 @@ TEST_F(BothWidths, ShareStateZeroReleasesBoth)
         EXPECT_TRUE(target->Alive());
     }
     // A hook command for one width sets sharing again for both.
-    VorlintSetHookWindow(narrow_.Main(), 0, 1, 0);
-    const std::string settings = Settings64();
+    VorlintSetHookWindow(own_.Main(), 0, 1, 0);
+    const std::string settings = OtherSettings();
     EXPECT_EQ(Field(settings, "shareState"), 1) << settings;
     EXPECT_EQ(Field(settings, "windowToggleDisabled"), 1) << settings;
     EXPECT_EQ(Field(settings, "pauseItemEnabled"), 0) << settings;
@@ -192,8 +202,8 @@ TEST_F(BothWidths, UnHookWindowRestoresBoth)
 {
     StartBoth(L"Widths released");
     DecorateBoth();
-    ASSERT_TRUE(Ours(wide_.Main()) && Ours(narrow_.Main()));
-    for (TargetProcess* target : {&wide_, &narrow_}) {
+    ASSERT_TRUE(Ours(other_.Main()) && Ours(own_.Main()));
+    for (TargetProcess* target : {&other_, &own_}) {
         HWND window = target->Main();
         VorlintUnHookWindow(window);
         EXPECT_EQ(target->Ask(TARGET_ORIGINAL_PROCS), 3) << Hex(window);
@@ -216,7 +226,7 @@ TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
     ASSERT_NE(bridge, 0u);
     const std::wstring pid = std::to_wstring(bridge);
     // Of either width, and whatever it asks.
-    for (const wchar_t* peer : {L"peer.exe", PEER_64}) {
+    for (const wchar_t* peer : {L"peer.exe", PEER_OTHER}) {
         ChildProcess foreign;
         ASSERT_TRUE(foreign.Start(PeerCommand(L"bridge-call " + pid + L" " +
                                                   std::to_wstring(BRIDGE_SET_SHARE_STATE) + L" 0 0",
@@ -225,17 +235,17 @@ TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
         ChildProcess unhook;
         ASSERT_TRUE(unhook.Start(PeerCommand(L"bridge-call " + pid + L" " +
                                                  std::to_wstring(BRIDGE_UNHOOK_WINDOW) + L" 0 " +
-                                                 Hex(wide_.Main()),
+                                                 Hex(other_.Main()),
                                              peer)));
         EXPECT_EQ(unhook.Wait(20000), (long)BRIDGE_REFUSED) << peer;
     }
-    EXPECT_EQ(Field(Settings64(), "shareState"), 1);
-    SendMessageW(wide_.Main(), WM_USER + 1, 0, 0);
-    EXPECT_TRUE(Ours(wide_.Main()));
+    EXPECT_EQ(Field(OtherSettings(), "shareState"), 1);
+    SendMessageW(other_.Main(), WM_USER + 1, 0, 0);
+    EXPECT_TRUE(Ours(other_.Main()));
     EXPECT_EQ(VorlintBridgeProcessId(), bridge);
     // The host itself is still served.
     VorlintSetGlobalScreenShareState(2);
-    EXPECT_EQ(Field(Settings64(), "shareState"), 2);
+    EXPECT_EQ(Field(OtherSettings(), "shareState"), 2);
     VorlintSetGlobalScreenShareState(1);
 }
 
@@ -243,8 +253,8 @@ TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
 // bound; the host's command gets through meanwhile.
 TEST_F(BothWidths, NoProcessCanHoldTheBridge)
 {
-    ASSERT_TRUE(wide_.Start(L"Widths held", L"", PEER_64));
-    VorlintSetHookWindow(wide_.Main(), 0, 0, 1);
+    ASSERT_TRUE(other_.Start(L"Widths held", L"", PEER_OTHER));
+    VorlintSetHookWindow(other_.Main(), 0, 0, 1);
     const DWORD bridge = VorlintBridgeProcessId();
     ASSERT_NE(bridge, 0u);
     ChildProcess holder;
@@ -253,7 +263,7 @@ TEST_F(BothWidths, NoProcessCanHoldTheBridge)
     const DWORD start = GetTickCount();
     VorlintSetGlobalScreenShareState(2);
     EXPECT_LT(GetTickCount() - start, 2500u);
-    EXPECT_EQ(Field(Settings64(), "shareState"), 2);
+    EXPECT_EQ(Field(OtherSettings(), "shareState"), 2);
     EXPECT_EQ(holder.Wait(0), -1);  // still holding its end
     holder.Kill();
     VorlintSetGlobalScreenShareState(1);
@@ -261,23 +271,23 @@ TEST_F(BothWidths, NoProcessCanHoldTheBridge)
 
 TEST_F(BothWidths, TheBridgeEndsWithItsHost)
 {
-    ASSERT_TRUE(wide_.Start(L"Widths host killed", L"", PEER_64));
-    HWND wide = wide_.Main();
-    // A host program of its own, killed while it decorates a 64-bit window.
+    ASSERT_TRUE(other_.Start(L"Widths host killed", L"", PEER_OTHER));
+    HWND other = other_.Main();
+    // A host program of its own, killed while it decorates a window of the other width.
     ChildProcess host;
     ASSERT_TRUE(host.Start(L"\"" + ModuleFolder() + L"..\\vorlinthost.exe\" --seconds 120 --window " +
-                           Hex(wide)));
-    for (int i = 0; i < 200 && !Ours(wide); ++i)
+                           Hex(other)));
+    for (int i = 0; i < 200 && !Ours(other); ++i)
         PumpMessages(50);
-    ASSERT_TRUE(Ours(wide));
-    const DWORD bridge = ChildOf(host.Id(), L"vorlintbridge64.exe");
+    ASSERT_TRUE(Ours(other));
+    const DWORD bridge = ChildOf(host.Id(), OTHER_BRIDGE_FILE);
     ASSERT_NE(bridge, 0u);
     host.Kill();
     EXPECT_TRUE(Ends(bridge, 5000));
-    EXPECT_TRUE(wide_.Alive());
+    EXPECT_TRUE(other_.Alive());
 
     // And a host that stops ends its bridge at once.
-    VorlintSetHookWindow(wide, 0, 0, 1);
+    VorlintSetHookWindow(other, 0, 0, 1);
     const DWORD own = VorlintBridgeProcessId();
     ASSERT_NE(own, 0u);
     VorlintStop();
@@ -288,7 +298,7 @@ TEST_F(BothWidths, TheBridgeEndsWithItsHost)
 TEST_F(BothWidths, ImeOffServiceForBothWidths)
 {
     StartBoth(L"Widths IME");
-    for (TargetProcess* target : {&wide_, &narrow_}) {
+    for (TargetProcess* target : {&other_, &own_}) {
         HWND window = target->Main();
         // Retrieved after the request: once it is handled, so is the request.
         auto requestHandled = [&](LRESULT markers) {
@@ -315,9 +325,9 @@ TEST_F(BothWidths, ImeOffServiceForBothWidths)
 // A bridge that died is started again at the next need, with the settings.
 TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
 {
-    ASSERT_TRUE(wide_.Start(L"Widths restart", L"", PEER_64));
-    HWND wide = wide_.Main();
-    VorlintSetHookWindow(wide, 0, 0, 1);
+    ASSERT_TRUE(other_.Start(L"Widths restart", L"", PEER_OTHER));
+    HWND other = other_.Main();
+    VorlintSetHookWindow(other, 0, 0, 1);
     VorlintSetGlobalScreenShareState(2);
     const DWORD first = VorlintBridgeProcessId();
     ASSERT_NE(first, 0u);
@@ -330,56 +340,58 @@ TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
     // No bridge: written for this width, and kept for the next bridge.
     VorlintSetGlobalScreenShareState(0);
     VorlintSetMainWindow(input_);
-    EXPECT_EQ(Field(Settings64(), "shareState"), 2);  // the target still maps the old block
-    EXPECT_EQ(VorlintUnHookWindow(wide), 0);  // nothing of ours is left to carry it out
-    ASSERT_TRUE(VorlintSetImeHook(wide));  // starts a new one
+    EXPECT_EQ(Field(OtherSettings(), "shareState"), 2);  // the target still maps the old block
+    EXPECT_EQ(VorlintUnHookWindow(other), 0);  // nothing of ours is left to carry it out
+    ASSERT_TRUE(VorlintSetImeHook(other));  // starts a new one
     const DWORD second = VorlintBridgeProcessId();
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first);
-    const std::string settings = Settings64();
+    const std::string settings = OtherSettings();
     EXPECT_EQ(Field(settings, "mainWindow"), (long)(UINT_PTR)input_) << settings;
     EXPECT_EQ(Field(settings, "shareState"), 0) << settings;
     VorlintSetMainWindow(sink_.Window());
-    VorlintSetHookWindow(wide, 0, 0, 1);
-    EXPECT_TRUE(Ours(wide));
-    EXPECT_TRUE(VorlintRemoveImeHook(wide));
+    VorlintSetHookWindow(other, 0, 0, 1);
+    EXPECT_TRUE(Ours(other));
+    EXPECT_TRUE(VorlintRemoveImeHook(other));
 }
 
-// The host's calls keep the library's bounds when the 64-bit target hangs.
-TEST_F(BothWidths, AHung64BitTargetHoldsTheHostOnlyWithinTheBounds)
+// The host's calls keep the library's bounds when a target of the other width hangs.
+TEST_F(BothWidths, AHungTargetOfTheOtherWidthHoldsTheHostOnlyWithinTheBounds)
 {
-    ASSERT_TRUE(wide_.Start(L"Widths hung", L"", PEER_64));
-    HWND wide = wide_.Main();
-    VorlintSetHookWindow(wide, 0, 0, 1);
-    ASSERT_TRUE(Ours(wide));
-    wide_.Post(TARGET_HANG, 15000);
+    ASSERT_TRUE(other_.Start(L"Widths hung", L"", PEER_OTHER));
+    HWND other = other_.Main();
+    VorlintSetHookWindow(other, 0, 0, 1);
+    ASSERT_TRUE(Ours(other));
+    // Hung longer than every bound below, so that a wait without one shows.
+    other_.Post(TARGET_HANG, 30000);
     Sleep(200);
     DWORD start = GetTickCount();
-    VorlintUnHookWindow(wide);  // three sends to the target, 5 s each at most
+    VorlintUnHookWindow(other);  // three sends to the target, 5 s each at most
     EXPECT_LT(GetTickCount() - start, 18000u);
     start = GetTickCount();
-    VorlintSetHookWindow(wide, 0, 0, 1);  // one send
+    VorlintSetHookWindow(other, 0, 0, 1);  // one send
     EXPECT_LT(GetTickCount() - start, 8000u);
     start = GetTickCount();
     VorlintSetGlobalScreenShareState(1);  // no send at all
     EXPECT_LT(GetTickCount() - start, 2000u);
     // The bridge outlives the hang and serves again.
     EXPECT_NE(VorlintBridgeProcessId(), 0u);
-    wide_.Kill();
+    other_.Kill();
     start = GetTickCount();
-    EXPECT_EQ(VorlintSetHookWindow(wide, 0, 0, 1), 0);
-    EXPECT_EQ(VorlintUnHookWindow(wide), 0);
+    EXPECT_EQ(VorlintSetHookWindow(other, 0, 0, 1), 0);
+    EXPECT_EQ(VorlintUnHookWindow(other), 0);
     EXPECT_LT(GetTickCount() - start, 2000u);
 }
 
-// A real 64-bit application: Wine's own notepad from the 64-bit system folder.
-TEST_F(BothWidths, WinesOwn64BitNotepadThroughTheBridge)
+// A real application of the other width: Wine's own notepad from that
+// width's system folder.
+TEST_F(BothWidths, WinesOwnNotepadOfTheOtherWidthThroughTheBridge)
 {
     ChildProcess notepad;
-    ASSERT_TRUE(notepad.Start(L"C:\\windows\\sysnative\\notepad.exe"));
+    ASSERT_TRUE(notepad.Start(OTHER_NOTEPAD));
     HWND window = WaitForNotepadOf(notepad.Id());
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(VorlintWindowWidth(window), 64);
+    ASSERT_EQ(VorlintWindowWidth(window), (int)OTHER_WIDTH);
     PumpMessages(300);
     VorlintSetHookWindow(window, 0, 0, 1);
     EXPECT_TRUE(Ours(window));

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Checks what a built library must be: its export table, that it imports
-# system DLLs only, and its shared settings section. Either width: the
+# Checks what a built library must be: its export table (the names and
+# ordinals of res/exports.txt), that it imports system DLLs only, and its
+# shared settings section. Either width: the
 # 32-bit vorlinthook.dll (decorated caption hook name, 32-byte block) or the
 # 64-bit vorlinthook64.dll (plain names, its own 48-byte block).
 set -euo pipefail
@@ -13,12 +14,12 @@ case "$format" in
     pei-i386)
         objdump=i686-w64-mingw32-objdump
         library=vorlinthook.dll
-        captionHook=_TalmorWindowCaptionHookProc@12
+        width=32
         blockBytes=32 ;;
     pei-x86-64)
         objdump=x86_64-w64-mingw32-objdump
         library=vorlinthook64.dll
-        captionHook=TalmorWindowCaptionHookProc
+        width=64
         blockBytes=48 ;;
     *) fail "not a Windows library of either width (format '$format')" ;;
 esac
@@ -27,16 +28,21 @@ headers=$($objdump -p "$dll")
 
 grep -q "^Name .*$library" <<<"$headers" || fail "export directory does not name $library"
 
-expected="1 TalmorGetButtonStateInfo
-2 TalmorSetGlobalScreenShareState
-3 TalmorSetHookHandle
-4 TalmorSetHookHandleAndThread
-5 TalmorSetHookWindow
-6 TalmorSetMainWindow
-7 TalmorUnHook
-8 TalmorUnHookWindow
-9 $captionHook
-10 TalmorWindowHookProc"
+# The export list (res/exports.txt) names the ten exports and their
+# ordinals; the 32-bit library exports "stdcall-decorated" ones as _name@N.
+# The list itself must be the ten that the public header declares, 1 to 10.
+list="$(dirname "$0")/../res/exports.txt"
+header="$(dirname "$0")/../include/vorlinthook.h"
+expected=$(awk -v width="$width" '/^[0-9]/ {
+    name = $2
+    if (width == 32 && $3 == "stdcall-decorated") name = "_" $2 "@" $4
+    print $1 " " name }' "$list" | sort -n)
+[ "$(awk '/^[0-9]/ {print $1}' "$list" | tr '\n' ' ')" = "1 2 3 4 5 6 7 8 9 10 " ] ||
+    fail "res/exports.txt does not list ordinals 1 to 10 in order"
+for name in $(awk '/^[0-9]/ {print $2}' "$list"); do
+    grep -q "CALLBACK $name(\|__cdecl $name(" "$header" ||
+        fail "res/exports.txt names $name, which include/vorlinthook.h does not declare"
+done
 # "[   8] _TalmorWindowCaptionHookProc@12": index (ordinal - 1) and name
 actual=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
          sed -n 's/^\s*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' |

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Makes the import libraries of a 32-bit DLL from its module-definition file:
-#   tools/import-libs.sh <file.def> <output folder>
+# Makes the import libraries of a DLL of either width from its
+# module-definition file:
+#   tools/import-libs.sh <file.def> <output folder> [32|64]
 # lib<name>.dll.a for MinGW (binutils dlltool) and <name>.lib for the
 # Microsoft linker, in the short import format that its own librarian writes
 # (llvm-dlltool and llvm-lib). Both let a host link every export under the C
@@ -8,6 +9,12 @@
 set -euo pipefail
 def="$1"
 out="$2"
+width="${3:-32}"
+case "$width" in
+    32) dlltool=i686-w64-mingw32-dlltool; llvm_machine=i386; lib_machine=x86 ;;
+    64) dlltool=x86_64-w64-mingw32-dlltool; llvm_machine=i386:x86-64; lib_machine=x64 ;;
+    *) echo "import-libs: width $width is neither 32 nor 64" >&2; exit 1 ;;
+esac
 dll=$(sed -n 's/^LIBRARY *"\{0,1\}\([^" ]*\)"\{0,1\}.*/\1/p' "$def")
 [ -n "$dll" ] || { echo "import-libs: $def names no LIBRARY" >&2; exit 1; }
 name="${dll%.dll}"
@@ -46,7 +53,7 @@ while read -r exported rest; do
     fi
 done <<<"$exports"
 
-i686-w64-mingw32-dlltool -d "$mingw_def" -D "$dll" -l "$out/lib$name.dll.a"
+$dlltool -d "$mingw_def" -D "$dll" -l "$out/lib$name.dll.a"
 
 # A short import object (the import object header of the PE/COFF format, then
 # the symbol and the DLL name): i386, code, name type 1, IMPORT_NAME: the
@@ -59,7 +66,8 @@ short_import() {  # symbol ordinal file
     header+="$(le16 $((size & 65535)))$(le16 $((size >> 16)))$(le16 "$2")$(le16 $((1 << 2)))"
     { printf "$header"; printf '%s\0%s\0' "$1" "$dll"; } > "$3"
 }
-llvm-dlltool -m i386 -k -d "$msvc_def" -D "$dll" -l "$work/$name.part.lib"
+# -k: 32-bit stdcall symbols are imported without their "@n" (x86-64 has none).
+llvm-dlltool -m "$llvm_machine" $([ "$width" = 32 ] && echo -k) -d "$msvc_def" -D "$dll" -l "$work/$name.part.lib"
 members=()
 for entry in "${decorated[@]}"; do
     member="$work/${entry%%:*}.imp"
@@ -67,5 +75,5 @@ for entry in "${decorated[@]}"; do
     members+=("$member")
 done
 rm -f "$out/$name.lib"
-llvm-lib /nologo /machine:x86 "/out:$out/$name.lib" "$work/$name.part.lib" "${members[@]}"
+llvm-lib /nologo "/machine:$lib_machine" "/out:$out/$name.lib" "$work/$name.part.lib" "${members[@]}"
 rm -rf "$work"

@@ -1,14 +1,36 @@
-// A minimal host: decorates the window with the title given, reports what it
-// sees, and releases the window again.
-//   find_package_host "Untitled - Notepad"
-// Linked against vorlinthook.dll through its import library.
+// A minimal host: decorates every window with the title given, of either
+// width, reports what it sees, and releases the windows again.
+//   find_package_host "Untitled - Notepad" [count]
+// It waits until count windows (default 1) have that title. Linked with the
+// hosting library, which loads the library of this program's width beside it
+// and starts the other width's bridge for windows of that width.
 #include <windows.h>
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include "vorlinthook.h"
+#include "vorlinthosting.h"
 
 namespace {
+
+enum { MAX_TARGETS = 16 };
+
+struct Found {
+    const wchar_t* title;
+    HWND windows[MAX_TARGETS];
+    int count;
+};
+
+BOOL CALLBACK Collect(HWND window, LPARAM lParam)
+{
+    Found* found = (Found*)lParam;
+    wchar_t title[256] = {};
+    GetWindowTextW(window, title, 256);
+    if (lstrcmpW(title, found->title) == 0 && found->count < MAX_TARGETS)
+        found->windows[found->count++] = window;
+    return TRUE;
+}
 
 LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -21,25 +43,38 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+DWORD_PTR Query(HWND target)
+{
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 2000, &answer);
+    return answer;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv)
 {
-    if (argc != 2) {
-        fprintf(stderr, "usage: find_package_host \"window title\"\n");
+    if (argc != 2 && argc != 3) {
+        fprintf(stderr, "usage: find_package_host \"window title\" [count]\n");
         return 2;
     }
-    HWND target = nullptr;
-    for (int i = 0; i < 100 && !target; ++i) {  // the window may still be coming up
-        target = FindWindowW(nullptr, argv[1]);
-        if (!target)
+    const int wanted = argc == 3 ? _wtoi(argv[2]) : 1;
+    Found found = {argv[1], {}, 0};
+    for (int i = 0; i < 100 && found.count < wanted; ++i) {  // windows may still be coming up
+        if (i)
             Sleep(100);
+        found.count = 0;
+        EnumWindows(Collect, (LPARAM)&found);
     }
-    if (!target) {
-        fprintf(stderr, "find_package_host: no window titled \"%ls\"\n", argv[1]);
+    if (found.count < wanted) {
+        fprintf(stderr, "find_package_host: %d window(s) titled \"%ls\", not %d\n", found.count,
+                argv[1], wanted);
         return 1;
     }
-
+    if (!VorlintStart(nullptr, nullptr)) {
+        fprintf(stderr, "find_package_host: the library beside this program did not load\n");
+        return 3;
+    }
     WNDCLASSW wc = {};
     wc.lpfnWndProc = HostProc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -47,20 +82,28 @@ int wmain(int argc, wchar_t** argv)
     RegisterClassW(&wc);
     HWND host = CreateWindowExW(0, wc.lpszClassName, L"find_package_host", WS_OVERLAPPED, 0, 0,
                                 0, 0, nullptr, nullptr, wc.hInstance, nullptr);
-    TalmorSetMainWindow(host);
+    VorlintSetMainWindow(host);
 
-    const LRESULT answer = TalmorSetHookWindow(target, 0, 0, 1);
-    DWORD_PTR query = 0;
-    SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 2000, &query);
-    printf("decorated 0x%lx: hook command answered %ld, caption query answered %lu\n",
-           (unsigned long)(UINT_PTR)target, (long)answer, (unsigned long)query);
-
-    TalmorUnHookWindow(target);
-    DWORD_PTR after = 0;
-    SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 2000, &after);
-    printf("released 0x%lx: caption query answered %lu\n", (unsigned long)(UINT_PTR)target,
-           (unsigned long)after);
-    TalmorSetMainWindow(nullptr);
+    bool allShown = true, allReleased = true;
+    for (int i = 0; i < found.count; ++i) {
+        HWND target = found.windows[i];
+        const LRESULT answer = VorlintSetHookWindow(target, 0, 0, 1);
+        const DWORD_PTR query = Query(target);
+        printf("decorated 0x%lx (%d-bit): hook command answered %ld, caption query answered %lu\n",
+               (unsigned long)(UINT_PTR)target, VorlintWindowWidth(target), (long)answer,
+               (unsigned long)query);
+        allShown = allShown && query == 1;
+    }
+    for (int i = 0; i < found.count; ++i) {
+        HWND target = found.windows[i];
+        VorlintUnHookWindow(target);
+        const DWORD_PTR after = Query(target);
+        printf("released 0x%lx (%d-bit): caption query answered %lu\n",
+               (unsigned long)(UINT_PTR)target, VorlintWindowWidth(target), (unsigned long)after);
+        allReleased = allReleased && after == 0;
+    }
+    VorlintSetMainWindow(nullptr);
+    VorlintStop();
     DestroyWindow(host);
-    return query == 1 && after == 0 ? 0 : 1;
+    return allShown && allReleased ? 0 : 1;
 }

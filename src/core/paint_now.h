@@ -3,7 +3,9 @@
 #pragma once
 #include <windows.h>
 
-enum { NCPAINT_TIMEOUT_MS = 2000 };
+#include "vorlinthook.h"
+
+enum { NCPAINT_TIMEOUT_MS = VORLINT_REPAINT_TIMEOUT_MS };
 
 // Has the whole frame of a window repainted at once; a hung or slow window
 // holds the caller up for at most NCPAINT_TIMEOUT_MS.

@@ -81,8 +81,13 @@ private:
     std::string captured_;
 };
 
-// "peer.exe" + arguments; PEER_64 names the 64-bit tree's peer, from the 32-bit tree.
-#define PEER_64 L"..\\x64\\tests\\peer.exe"
+// "peer.exe" + arguments; PEER_OTHER names the other width's peer: the 64-bit
+// tree is built in the 32-bit one's x64 folder.
+#ifdef _WIN64
+#define PEER_OTHER L"..\\..\\tests\\peer.exe"
+#else
+#define PEER_OTHER L"..\\x64\\tests\\peer.exe"
+#endif
 std::wstring PeerCommand(const std::wstring& arguments, const std::wstring& peer = L"peer.exe");
 
 // Finds a top-level window by class and title, waiting up to the bound.

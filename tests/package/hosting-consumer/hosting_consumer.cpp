@@ -1,17 +1,12 @@
-// Starts the hosting library on the packaged DLL named on the command line:
-// exits 0 when it loaded, 1 when not.
-#include <stdlib.h>
-#include <wchar.h>
-
+// Starts the hosting library on the packaged DLL beside this program, and
+// calls an export through the import library: exits 0 when both work, 1 when not.
+#include "vorlinthook.h"
 #include "vorlinthosting.h"
 
-int main(int argc, char** argv)
+int main()
 {
-    if (argc != 2)
-        return 2;
-    wchar_t path[MAX_PATH];
-    mbstowcs(path, argv[1], MAX_PATH);
-    const BOOL started = VorlintStart(path, nullptr);
+    const BOOL started = VorlintStart(nullptr, nullptr);
+    const bool answers = TalmorGetButtonStateInfo() == 0;
     VorlintStop();
-    return started ? 0 : 1;
+    return started && answers ? 0 : 1;
 }
