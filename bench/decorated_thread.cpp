@@ -241,8 +241,8 @@ void AddUserRows(const std::vector<Sample>* samples, const std::string& fault)
                            "window_move_vs_bare_empty_hook",
                            "SetWindowPos by one pixel, UpdateWindow and the queue drained: our "
                            "button is painted again after WM_WINDOWPOSCHANGING and "
-                           "WM_WINDOWPOSCHANGED and any frame paint; Wine's window move, hooked "
-                           "sends and blits from device-dependent bitmaps dominate." + state,
+                           "WM_WINDOWPOSCHANGED and any frame paint, each the composed face's "
+                           "one blit; Wine's window move and hooked sends dominate." + state,
                            samples[MOVE], 0));
 }
 

@@ -32,11 +32,12 @@ void PaintCost(int trials)
         samples.push_back(s);
     }
     rows.push_back(MakeRow("paint: WM_NCPAINT decorated vs undecorated", "paint_vs_undecorated",
-                           "A whole-frame WM_NCPAINT: our regions, the default frame paint of "
-                           "the rest, DrawButton (three blits and the label); baseline the "
-                           "default frame paint of the whole frame. Wine's frame paint and its "
-                           "blits from device-dependent bitmaps dominate (parts below).",
-                           samples, 1.70));
+                           "A whole-frame WM_NCPAINT: the caption geometry (its system metrics "
+                           "kept from the first paint), our regions, the default frame paint of "
+                           "the rest, and the button: the face composed at the first paint, "
+                           "blitted once; baseline the default frame paint of the whole frame. "
+                           "Wine's frame paint dominates (parts below).",
+                           samples, 1.25));
     rows.back().fault = fault;
     DestroyWindow(window);
 }
@@ -76,25 +77,34 @@ void AddPassThroughParts(HWND window)
 void AddPaintParts(HWND window, CaptionGeometry& g)
 {
     HDC dc = GetWindowDC(window);
+    const ButtonLayout layout = ButtonLayoutFor(g);
+    const POINT at = {ButtonPosX(g, layout), ButtonPosY(g, layout)};
+    const char* code = GetUILanguageCode();
     parts.push_back({"paint: WM_NCPAINT passed to the default procedure", MedianOfRuns(200, [&] {
                          CallWindowProcW(PlainProc, window, WM_NCPAINT, 1, 0);
                      })});
     parts.push_back({"paint: DrawButton", MedianOfRuns(200, [&] { DrawButton(window, g); })});
+    parts.push_back({"paint:   the composed face, one blit (PaintComposedFace)",
+                     MedianOfRuns(200, [&] { PaintComposedFace(dc, at, g, 0, code); })});
+    parts.push_back({"paint:   GetWindowDC, released", MedianOfRuns(200, [&] {
+                         HDC w = GetWindowDC(window);
+                         ReleaseDC(window, w);
+                     })});
     parts.push_back({"paint:   GetUILanguageCode", MedianOfRuns(200, [] { GetUILanguageCode(); })});
+    parts.push_back({"paint: a face composed, once per face (PaintFaceDirectly)",
+                     MedianOfRuns(200, [&] { PaintFaceDirectly(dc, at, g, 0, code); })});
     parts.push_back({"paint:   label font created, selected, deleted", MedianOfRuns(200, [&] {
                          HFONT f = CreateLabelFont();
                          HGDIOBJ old = SelectObject(dc, f);
                          SelectObject(dc, old);
                          DeleteObject(f);
                      })});
-    parts.push_back({"paint:   GetWindowDC and CreateCompatibleDC, released", MedianOfRuns(200, [&] {
-                         HDC w = GetWindowDC(window);
-                         HDC m = CreateCompatibleDC(w);
-                         DeleteDC(m);
-                         ReleaseDC(window, w);
-                     })});
-    parts.push_back({"paint: ComputeCaptionGeometry",
+    parts.push_back({"paint: ComputeCaptionGeometry, the metrics kept",
                      MedianOfRuns(200, [&] { ComputeCaptionGeometry(window, &g); })});
+    parts.push_back({"paint:   CaptionMetricsFor, the metrics kept for the DPI",
+                     MedianOfRuns(200, [&] { CaptionMetricsFor(g.dpi); })});
+    parts.push_back({"paint:   ReadCaptionMetrics, from the system",
+                     MedianOfRuns(200, [] { ReadCaptionMetrics(); })});
     parts.push_back({"paint:   GetSystemMetrics(SM_CYCAPTION), a server round trip",
                      MedianOfRuns(200, [] { GetSystemMetrics(SM_CYCAPTION); })});
     ReleaseDC(window, dc);

@@ -1,7 +1,9 @@
-// The caption button's per-process state: its measured size and the cache of
-// its six bitmaps. Part of ProcessState (core/process_state.h).
+// The caption button's per-process state: its measured size, the cache of its
+// six bitmaps, the faces composed from them and the caption's metrics. Part of
+// ProcessState (core/process_state.h).
 #pragma once
 #include <windows.h>
+#include "button/caches.h"
 
 enum ButtonBitmapSlot {
     SLOT_START_FILL, SLOT_STOP_FILL, SLOT_START_LEFT,
@@ -22,4 +24,7 @@ struct ButtonState {
     LONG buttonHeight = BUTTON_HEIGHT;                // the bitmaps' height; never changes
     HBITMAP buttonBitmaps[BUTTON_BITMAP_COUNT] = {};  // loaded at the first paint
     volatile LONG cacheInUse = 0;                     // 1 while a thread fills or paints with it
+    ComposedFace faces[COMPOSED_FACE_SLOTS] = {};     // under cacheInUse too
+    LONG composedFaces = 0;                           // faces composed so far
+    CaptionMetricsCache metrics;
 };

@@ -20,6 +20,74 @@ CaptionMetrics ReadCaptionMetrics()
     return metrics;
 }
 
+bool FindCachedMetrics(const CaptionMetricsCache& cache, UINT dpi, CaptionMetrics* found)
+{
+    for (const CachedMetrics& slot : cache.slots) {
+        if (slot.dpi != 0 && slot.dpi == dpi) {
+            *found = slot.metrics;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StoreCachedMetrics(CaptionMetricsCache& cache, UINT dpi, const CaptionMetrics& metrics)
+{
+    if (dpi == 0)
+        return;
+    int target = -1;
+    for (int i = 0; i < METRICS_CACHE_SLOTS && target < 0; ++i)
+        if (cache.slots[i].dpi == dpi || cache.slots[i].dpi == 0)
+            target = i;
+    if (target < 0) {  // all taken by other DPIs: the oldest goes
+        target = cache.nextSlot;
+        cache.nextSlot = (cache.nextSlot + 1) % METRICS_CACHE_SLOTS;
+    }
+    cache.slots[target] = CachedMetrics{dpi, metrics};
+}
+
+// Held for a few loads and stores at most, never across a read of the system.
+static void TakeMetricsCache()
+{
+    while (InterlockedCompareExchange(&processState.button.metrics.inUse, 1, 0) != 0)
+        Sleep(0);
+}
+
+static void GiveBackMetricsCache()
+{
+    InterlockedExchange(&processState.button.metrics.inUse, 0);
+}
+
+CaptionMetrics CaptionMetricsFor(UINT dpi)
+{
+    CaptionMetricsCache& cache = processState.button.metrics;
+    CaptionMetrics metrics;
+    TakeMetricsCache();
+    const bool kept = FindCachedMetrics(cache, dpi, &metrics);
+    const LONG generation = cache.generation;
+    GiveBackMetricsCache();
+    if (kept)
+        return metrics;
+    metrics = ReadCaptionMetrics();
+    TakeMetricsCache();
+    ++cache.reads;
+    if (cache.generation == generation)  // no change was announced meanwhile
+        StoreCachedMetrics(cache, dpi, metrics);
+    GiveBackMetricsCache();
+    return metrics;
+}
+
+void ForgetCaptionMetrics()
+{
+    CaptionMetricsCache& cache = processState.button.metrics;
+    TakeMetricsCache();
+    for (CachedMetrics& slot : cache.slots)
+        slot = CachedMetrics{};
+    cache.nextSlot = 0;
+    InterlockedIncrement(&cache.generation);
+    GiveBackMetricsCache();
+}
+
 ButtonLayout CurrentButtonLayout()
 {
     ButtonLayout layout;
@@ -138,8 +206,8 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
         return false;
     DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
     DWORD exStyle = (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
-    CaptionGeometryFrom(windowRect, style, exStyle, ReadCaptionMetrics(), geometry,
-                        WindowDpi(window));
+    const UINT dpi = WindowDpi(window);
+    CaptionGeometryFrom(windowRect, style, exStyle, CaptionMetricsFor(dpi), geometry, dpi);
     return true;
 }
 

@@ -12,15 +12,6 @@ enum { ARROW_ZONE_WIDTH = 20 };
 
 enum HitZone { ZONE_NONE, ZONE_BUTTON, ZONE_ARROW };
 
-struct CaptionMetrics {
-    int cxSize;       // SM_CXSIZE
-    int cxFrame;      // SM_CXFRAME
-    int cyFrame;      // SM_CYFRAME
-    int cxDlgFrame;   // SM_CXDLGFRAME
-    int cyDlgFrame;   // SM_CYDLGFRAME
-    int cyCaption;    // SM_CYCAPTION
-};
-
 struct CaptionGeometry {
     LONG captionWidth;
     LONG captionHeight;
@@ -40,7 +31,15 @@ struct ButtonLayout {
     LONG arrowZone = ARROW_ZONE_WIDTH;  // the drop-down part at the right end
 };
 
-CaptionMetrics ReadCaptionMetrics();
+CaptionMetrics ReadCaptionMetrics();  // from the system, every time
+// The metrics for a window of dpi: read once for it and kept until
+// ForgetCaptionMetrics, which the window procedure calls when the system
+// says they changed.
+CaptionMetrics CaptionMetricsFor(UINT dpi);
+void ForgetCaptionMetrics();
+// The cache's own choices: a kept entry for dpi, and where a new one goes.
+bool FindCachedMetrics(const CaptionMetricsCache& cache, UINT dpi, CaptionMetrics* found);
+void StoreCachedMetrics(CaptionMetricsCache& cache, UINT dpi, const CaptionMetrics& metrics);
 ButtonLayout CurrentButtonLayout();  // buttonWidth, buttonHeight, buttonMargin
 UINT WindowDpi(HWND window);
 

@@ -71,12 +71,12 @@ int PauseResumeNotification(LONG shareState)
     }
 }
 
-void SetRunTimeEntries(HMENU popup, const subclassData& record)
+void SetRunTimeEntries(HMENU popup, LONG recordState)
 {
     ApplyEntry(popup, IDM_TOGGLE_WINDOW,
-               ToggleEntry(sharedSettings.windowToggleDisabled, record.state));
+               ToggleEntry(sharedSettings.windowToggleDisabled, recordState));
     if (sharedSettings.pauseItemEnabled != 0) {
-        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(sharedSettings.shareState, record.state));
+        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(sharedSettings.shareState, recordState));
     } else {
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
@@ -86,9 +86,9 @@ void SetRunTimeEntries(HMENU popup, const subclassData& record)
 // Sets the two run-time entries, shows the menu under the button and returns
 // the chosen command, 0 when it was dismissed or could not be placed.
 static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
-                               const subclassData& record)
+                               LONG recordState)
 {
-    SetRunTimeEntries(popup, record);
+    SetRunTimeEntries(popup, recordState);
     RECT windowRect;
     if (!GetWindowRect(window, &windowRect))
         return 0;
@@ -102,22 +102,19 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
     return command;
 }
 
-void DrawMenu(HWND window, const CaptionGeometry& geometry)
+void ShowButtonMenu(HWND window, const CaptionGeometry& geometry, LONG recordState)
 {
     Trace("Draw Menu");
     HMENU menu = LoadMenuW(processState.module.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
-    subclassData* record = FindSubclassData(window);
-    UINT_PTR command = 0;
-    if (record) {
-        command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, *record);
-        // The window may have been released during the menu's loop (sharing
-        // switched off, the host's command): then the choice acts on nothing.
-        record = command ? FindSubclassData(window) : nullptr;
-        if (record && StillSubclassed(window))
-            CarryOut(CommandReaction(command, record->state), *record, window);
-        else
-            command = 0;
-    }
+    UINT_PTR command = ChooseFromMenu(GetSubMenu(menu, 0), window, geometry, recordState);
+    // The window may have been released during the menu's loop (sharing
+    // switched off, the host's command): then the choice acts on nothing.
+    // Its record is therefore looked up afresh, not taken from before the loop.
+    subclassData* record = command ? FindSubclassData(window) : nullptr;
+    if (record && StillSubclassed(window))
+        CarryOut(CommandReaction(command, record->state), *record, window);
+    else
+        command = 0;
     if (menu)
         DestroyMenu(menu);  // with its pop-up
     if (command == IDM_PAUSE_RESUME) {
@@ -126,4 +123,10 @@ void DrawMenu(HWND window, const CaptionGeometry& geometry)
         if (notify != 0)
             NotifyHost(notify, window);
     }
+}
+
+void DrawMenu(HWND window, const CaptionGeometry& geometry)
+{
+    if (const subclassData* record = FindSubclassData(window))
+        ShowButtonMenu(window, geometry, record->state);
 }

@@ -36,7 +36,12 @@ LabelFont SelectLabelFont()
 
 HFONT CreateLabelFont(UINT dpi)
 {
-    LabelFont font = SelectLabelFont();
+    return CreateLabelFontFor(GetUILanguageCode(), dpi);
+}
+
+HFONT CreateLabelFontFor(const char* languageCode, UINT dpi)
+{
+    LabelFont font = SelectLabelFontFor(languageCode);
     return CreateFontW(ScaleToDpi(font.height, dpi), 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                        FIXED_PITCH | FF_DONTCARE, font.face);
@@ -161,100 +166,267 @@ static SIZE BitmapSize(HBITMAP bitmap)
 // Blits one bitmap through the memory DC into a rectangle: at its own size
 // as it is, otherwise stretched pixel by pixel (no blending of rows that a
 // shorter button drops) with the DC's stretch mode given back.
-static void BlitInto(HDC windowDc, HDC memoryDc, HBITMAP bitmap, POINT at, SIZE to)
+static void BlitInto(HDC dc, HDC memoryDc, HBITMAP bitmap, POINT at, SIZE to)
 {
     SelectObject(memoryDc, bitmap);
     const SIZE size = BitmapSize(bitmap);
     if (to.cx == size.cx && to.cy == size.cy) {
-        BitBlt(windowDc, at.x, at.y, to.cx, to.cy, memoryDc, 0, 0, SRCCOPY);
+        BitBlt(dc, at.x, at.y, to.cx, to.cy, memoryDc, 0, 0, SRCCOPY);
         return;
     }
-    const int previousMode = to.cy == size.cy ? 0 : SetStretchBltMode(windowDc, COLORONCOLOR);
-    StretchBlt(windowDc, at.x, at.y, to.cx, to.cy, memoryDc, 0, 0, size.cx, size.cy, SRCCOPY);
+    const int previousMode = to.cy == size.cy ? 0 : SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, at.x, at.y, to.cx, to.cy, memoryDc, 0, 0, size.cx, size.cy, SRCCOPY);
     if (previousMode)
-        SetStretchBltMode(windowDc, previousMode);
+        SetStretchBltMode(dc, previousMode);
 }
 
-static void DrawLabel(HDC windowDc, const wchar_t* label, RECT rect, UINT dpi)
+static void DrawLabel(HDC dc, const wchar_t* label, RECT rect, UINT dpi, const char* languageCode)
 {
-    SetTextColor(windowDc, RGB(255, 255, 255));
-    HFONT font = CreateLabelFont(dpi);
-    HGDIOBJ previousFont = SelectObject(windowDc, font);
-    SetBkMode(windowDc, TRANSPARENT);
-    DrawTextW(windowDc, label, lstrlenW(label), &rect,
+    SetTextColor(dc, RGB(255, 255, 255));
+    HFONT font = CreateLabelFontFor(languageCode, dpi);
+    HGDIOBJ previousFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, label, lstrlenW(label), &rect,
               DT_END_ELLIPSIS | DT_NOPREFIX | DT_SINGLELINE | DT_VCENTER);
-    SetBkMode(windowDc, OPAQUE);
-    SelectObject(windowDc, previousFont);
+    SetBkMode(dc, OPAQUE);
+    SelectObject(dc, previousFont);
     if (font)
         DeleteObject(font);
 }
 
 // The fill stretched over the button, the two ends at their own sizes
-// scaled to the window's DPI, the label on top; the memory DC gets its
-// bitmap back.
-static void PaintFace(HDC windowDc, HDC memoryDc, const CaptionGeometry& g,
-                      const ButtonLayout& layout, const ButtonFace& face, const wchar_t* label)
+// scaled to the window's DPI, the label on top, transparently; the memory
+// DC gets its bitmap back.
+static void PaintPieces(HDC dc, HDC memoryDc, const ButtonPlacement& at, const ButtonFace& face,
+                        const FaceKey& key)
 {
     const HBITMAP* bitmaps = processState.button.buttonBitmaps;
     const HBITMAP fill = bitmaps[face.fill];
-    const ButtonPlacement at =
-        PlaceButton(g, layout, ScaleToDpi(BitmapSize(bitmaps[face.arrow]).cx, g.dpi),
-                    ScaleToDpi(BitmapSize(bitmaps[face.leftCap]).cx, g.dpi));
-
     HGDIOBJ previousBitmap = SelectObject(memoryDc, fill);
     const SIZE fillSize = BitmapSize(fill);
     const int previousMode =
-        at.fill.bottom - at.fill.top == fillSize.cy ? 0 : SetStretchBltMode(windowDc, COLORONCOLOR);
-    StretchBlt(windowDc, at.fill.left, at.fill.top, at.fill.right - at.fill.left,
+        at.fill.bottom - at.fill.top == fillSize.cy ? 0 : SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, at.fill.left, at.fill.top, at.fill.right - at.fill.left,
                at.fill.bottom - at.fill.top, memoryDc, 0, 0, fillSize.cx, fillSize.cy, SRCCOPY);
     if (previousMode)
-        SetStretchBltMode(windowDc, previousMode);
-    BlitInto(windowDc, memoryDc, bitmaps[face.leftCap], at.leftCap, at.capSize);
-    BlitInto(windowDc, memoryDc, bitmaps[face.arrow], at.arrow, at.arrowSize);
-    DrawLabel(windowDc, label, at.label, g.dpi);
+        SetStretchBltMode(dc, previousMode);
+    BlitInto(dc, memoryDc, bitmaps[face.leftCap], at.leftCap, at.capSize);
+    BlitInto(dc, memoryDc, bitmaps[face.arrow], at.arrow, at.arrowSize);
+    wchar_t label[TEXT_BUFFER_CHARS] = {};
+    LoadStringW(key.module, face.label, label, TEXT_BUFFER_CHARS);
+    DrawLabel(dc, label, at.label, key.dpi, key.languageCode);
     SelectObject(memoryDc, previousBitmap);
 }
 
-// Everything between taking the two DCs and giving them back, with the cache held.
-static void PaintWithCache(HWND window, const CaptionGeometry& g, HDC windowDc, HDC memoryDc)
+CaptionGeometry GeometryWithButtonAt(const CaptionGeometry& g, const ButtonLayout& layout,
+                                     POINT at)
+{
+    CaptionGeometry moved = g;
+    OffsetRect(&moved.captionRect, at.x - ButtonPosX(g, layout), at.y - ButtonPosY(g, layout));
+    return moved;
+}
+
+// By their characters: the same code may come from different places.
+static bool SameCode(const char* a, const char* b)
+{
+    if (a == nullptr || b == nullptr)
+        return a == b;
+    while (*a && *a == *b) { ++a; ++b; }
+    return *a == *b;
+}
+
+bool SameFace(const FaceKey& a, const FaceKey& b)
+{
+    const ButtonPlacement& p = a.placement;
+    const ButtonPlacement& q = b.placement;
+    return a.stop == b.stop && SameCode(a.languageCode, b.languageCode) && a.module == b.module &&
+           a.dpi == b.dpi && (a.mirrored != 0) == (b.mirrored != 0) &&
+           EqualRect(&p.fill, &q.fill) && EqualRect(&p.label, &q.label) &&
+           p.leftCap.x == q.leftCap.x && p.leftCap.y == q.leftCap.y && p.arrow.x == q.arrow.x &&
+           p.arrow.y == q.arrow.y && p.capSize.cx == q.capSize.cx &&
+           p.capSize.cy == q.capSize.cy && p.arrowSize.cx == q.arrowSize.cx &&
+           p.arrowSize.cy == q.arrowSize.cy;
+}
+
+int ComposedFaceSlot(LONG recordState, BOOL mirrored)
+{
+    return (recordState == 1 ? 2 : 0) + (mirrored ? 1 : 0);
+}
+
+// What the face of this state looks like in this window, placed with its
+// top-left corner at at.
+static FaceKey KeyFor(const CaptionGeometry& g, const ButtonLayout& layout, const ButtonFace& face,
+                      LONG recordState, const char* languageCode, POINT at)
+{
+    const HBITMAP* bitmaps = processState.button.buttonBitmaps;
+    FaceKey key;
+    key.stop = recordState == 1 ? 1 : 0;
+    key.languageCode = languageCode;
+    key.module = processState.module.moduleInstance;
+    key.dpi = g.dpi;
+    key.mirrored = g.mirrored ? TRUE : FALSE;
+    key.placement = PlaceButton(GeometryWithButtonAt(g, layout, at), layout,
+                                ScaleToDpi(BitmapSize(bitmaps[face.arrow]).cx, g.dpi),
+                                ScaleToDpi(BitmapSize(bitmaps[face.leftCap]).cx, g.dpi));
+    return key;
+}
+
+static void ReleaseComposedFace(ComposedFace& composed)
+{
+    if (composed.dc) {
+        SelectObject(composed.dc, composed.previousBitmap);
+        DeleteDC(composed.dc);
+    }
+    if (composed.bitmap)
+        DeleteObject(composed.bitmap);
+    composed = ComposedFace{};
+}
+
+// The pieces painted into a bitmap of the button's size, compatible with dc.
+// A mirrored face is painted through a mirrored memory DC, so that the label
+// is laid out as a mirrored window DC lays it out; the DC is left unmirrored,
+// holding the pixels as the window shows them.
+static bool Compose(ComposedFace& composed, HDC dc, const FaceKey& key, const ButtonFace& face)
+{
+    ReleaseComposedFace(composed);
+    const RECT& fill = key.placement.fill;  // at (0, 0)
+    HDC memoryDc = CreateCompatibleDC(dc);
+    HDC pieces = CreateCompatibleDC(dc);
+    HBITMAP bitmap = CreateCompatibleBitmap(dc, fill.right, fill.bottom);
+    if (memoryDc && pieces && bitmap) {
+        composed.previousBitmap = SelectObject(memoryDc, bitmap);
+        if (key.mirrored)
+            SetLayout(memoryDc, LAYOUT_RTL);
+        PaintPieces(memoryDc, pieces, key.placement, face, key);
+        SetLayout(memoryDc, 0);
+        composed.key = key;
+        composed.dc = memoryDc;
+        composed.bitmap = bitmap;
+        ++processState.button.composedFaces;
+    } else {
+        if (memoryDc)
+            DeleteDC(memoryDc);
+        if (bitmap)
+            DeleteObject(bitmap);
+    }
+    if (pieces)
+        DeleteDC(pieces);
+    return composed.dc != nullptr;
+}
+
+// Straight into dc, as a composition would paint it; false when even the
+// memory DC for the pieces cannot be had.
+static bool PaintDirectly(HDC dc, const FaceKey& key, const ButtonFace& face)
+{
+    HDC pieces = CreateCompatibleDC(dc);
+    if (pieces == nullptr)
+        return false;
+    PaintPieces(dc, pieces, key.placement, face, key);
+    DeleteDC(pieces);
+    return true;
+}
+
+// The composition holds the pixels as the window shows them. A blit from a
+// DC of one direction into one of the other flips them; so the composition's
+// DC takes the target's direction first, and its pixels go where the pieces
+// themselves would have gone, the right way round.
+static bool BlitComposed(HDC dc, POINT at, const ComposedFace& composed,
+                         const ButtonLayout& layout)
+{
+    const DWORD direction = (GetLayout(dc) & LAYOUT_RTL) ? LAYOUT_RTL : 0;
+    if (GetLayout(composed.dc) != direction)
+        SetLayout(composed.dc, direction);
+    return BitBlt(dc, at.x, at.y, layout.width, layout.height, composed.dc, 0, 0, SRCCOPY) !=
+           FALSE;
+}
+
+enum PaintWay { WAY_COMPOSED, WAY_DIRECT };
+
+// The cache held: the bitmaps loaded and the label measured where needed,
+// then the face blitted from its composition, or painted directly where
+// asked or where it cannot be composed. given null: where the geometry puts
+// the button, in a window DC.
+static bool PaintWithCache(HDC dc, const POINT* given, const CaptionGeometry& g, LONG recordState,
+                           const char* languageCode, PaintWay way)
 {
     if (!CacheComplete())
-        FillBitmapCache(windowDc, g.dpi);
+        FillBitmapCache(dc, g.dpi);
     else if (processState.button.measuredDpi != g.dpi)
-        MeasureLabel(windowDc, g.dpi);  // a window of another DPI than the last measured
-    const subclassData* record = FindSubclassData(window);
-    const ButtonFace face = ChooseButtonFace(record ? record->state : 0);
+        MeasureLabel(dc, g.dpi);  // a window of another DPI than the last measured
+    const ButtonFace face = ChooseButtonFace(recordState);
     const HBITMAP* bitmaps = processState.button.buttonBitmaps;
-    if (record == nullptr || !bitmaps[face.fill] || !bitmaps[face.leftCap] ||
-        !bitmaps[face.arrow]) {
+    if (!bitmaps[face.fill] || !bitmaps[face.leftCap] || !bitmaps[face.arrow]) {
         Trace("ICONS ARE NULL");
-        return;
+        return false;
     }
     const ButtonLayout layout = ButtonLayoutFor(g);
     if (!ButtonShown(g, layout))
-        return;
-    wchar_t label[TEXT_BUFFER_CHARS] = {};
-    LoadStringW(processState.module.moduleInstance, face.label, label, TEXT_BUFFER_CHARS);
-    PaintFace(windowDc, memoryDc, g, layout, face, label);
+        return false;
+    // Without a place given, the button's own in the window, as measured now.
+    const POINT at = given ? *given : POINT{ButtonPosX(g, layout), ButtonPosY(g, layout)};
+    if (way == WAY_DIRECT)
+        return PaintDirectly(dc, KeyFor(g, layout, face, recordState, languageCode, at), face);
+    const FaceKey key = KeyFor(g, layout, face, recordState, languageCode, POINT{0, 0});
+    ComposedFace& composed = processState.button.faces[ComposedFaceSlot(recordState, g.mirrored)];
+    const bool kept = composed.dc != nullptr && SameFace(composed.key, key);
+    if (!kept && !Compose(composed, dc, key, face))
+        return PaintDirectly(dc, KeyFor(g, layout, face, recordState, languageCode, at), face);
+    return BlitComposed(dc, at, composed, layout);
 }
 
-void DrawButton(HWND window, const CaptionGeometry& geometry)
+bool PaintComposedFace(HDC dc, POINT at, const CaptionGeometry& geometry, LONG recordState,
+                       const char* languageCode)
+{
+    TakeBitmapCache();
+    const bool painted = PaintWithCache(dc, &at, geometry, recordState, languageCode, WAY_COMPOSED);
+    GiveBackBitmapCache();
+    return painted;
+}
+
+bool PaintFaceDirectly(HDC dc, POINT at, const CaptionGeometry& geometry, LONG recordState,
+                       const char* languageCode)
+{
+    TakeBitmapCache();
+    const bool painted = PaintWithCache(dc, &at, geometry, recordState, languageCode, WAY_DIRECT);
+    GiveBackBitmapCache();
+    return painted;
+}
+
+void PaintButton(HWND window, const CaptionGeometry& geometry, LONG recordState)
 {
     Trace("DrawButton for %x", window);
     HDC windowDc = GetWindowDC(window);
     if (windowDc == nullptr)
         return;
-    if (HDC memoryDc = CreateCompatibleDC(windowDc)) {
-        TakeBitmapCache();
-        PaintWithCache(window, geometry, windowDc, memoryDc);
-        GiveBackBitmapCache();
-        DeleteDC(memoryDc);
-    }
+    const char* languageCode = GetUILanguageCode();
+    TakeBitmapCache();
+    PaintWithCache(windowDc, nullptr, geometry, recordState, languageCode, WAY_COMPOSED);
+    GiveBackBitmapCache();
     ReleaseDC(window, windowDc);
+}
+
+void DrawButton(HWND window, const CaptionGeometry& geometry)
+{
+    const subclassData* record = FindSubclassData(window);
+    if (record == nullptr) {
+        Trace("ICONS ARE NULL");
+        return;
+    }
+    PaintButton(window, geometry, record->state);
+}
+
+void ForgetComposedFaces()
+{
+    TakeBitmapCache();
+    for (ComposedFace& composed : processState.button.faces)
+        ReleaseComposedFace(composed);
+    GiveBackBitmapCache();
 }
 
 void DeleteButtonBitmaps()
 {
+    for (ComposedFace& composed : processState.button.faces)
+        ReleaseComposedFace(composed);
     for (HBITMAP& bitmap : processState.button.buttonBitmaps) {
         if (bitmap)
             DeleteObject(bitmap);

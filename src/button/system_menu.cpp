@@ -153,7 +153,7 @@ void RefreshShareEntries(HWND window, const subclassData& record)
             DestroyMenu(loaded);
         return;
     }
-    SetRunTimeEntries(popup, record);
+    SetRunTimeEntries(popup, record.state);
     DeleteShareEntries(menu);
     // The application's entries may have moved up meanwhile; ours go back where they began.
     const int count = GetMenuItemCount(menu);

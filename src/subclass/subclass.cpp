@@ -58,6 +58,10 @@ subclassData* Subclass(HWND parent, HWND window)
         }
         record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
         Trace("Adding WindowProc to %x", window);
+        // No procedure of ours may have been there to hear of a change since
+        // the metrics were read and the faces composed.
+        if (parent == nullptr)
+            ForgetSystemLooks();
     }
     if (parent == nullptr)
         RefreshShareEntries(window, *record);

@@ -15,11 +15,30 @@
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;
 
-static void RepaintButton(HWND window)
+static void RepaintButton(const subclassData& record)
 {
     CaptionGeometry geometry;
-    if (ComputeCaptionGeometry(window, &geometry))
-        DrawButton(window, geometry);
+    if (ComputeCaptionGeometry(record.window, &geometry))
+        PaintButton(record.window, geometry, record.state);
+}
+
+bool ChangesSystemLooks(UINT message)
+{
+    switch (message) {
+    case WM_SETTINGCHANGE:
+    case WM_DPICHANGED:
+    case WM_THEMECHANGED:
+    case WM_DISPLAYCHANGE: return true;
+    default: return false;
+    }
+}
+
+// What was read from the system or composed with its looks is read and
+// composed again at the next paint.
+void ForgetSystemLooks()
+{
+    ForgetCaptionMetrics();
+    ForgetComposedFaces();
 }
 
 static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
@@ -28,7 +47,7 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
     case CAPTION_QUERY: return 1;
     case CAPTION_REDRAW:
         Trace(" Title update");
-        RepaintButton(record.window);
+        RepaintButton(record);
         return 0;
     case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
     default: return 0;
@@ -58,7 +77,7 @@ static LRESULT HandleNcPaint(subclassData& record, UINT message, WPARAM wParam, 
     LRESULT answer = PassOn(record, message, (WPARAM)result, lParam);
     DeleteObject(result);
     DeleteObject(buttonRegion);
-    DrawButton(record.window, geometry);
+    PaintButton(record.window, geometry, record.state);
     return answer;
 }
 
@@ -84,7 +103,7 @@ static LRESULT HandleNaive(subclassData& record, UINT message, WPARAM wParam, LP
 {
     Trace("HandleNaive");
     LRESULT answer = PassOn(record, message, wParam, lParam);
-    RepaintButton(record.window);
+    RepaintButton(record);
     return answer;
 }
 
@@ -94,7 +113,7 @@ static LRESULT HandleMouseActivate(subclassData& record, UINT message, WPARAM wP
     Trace("%%%%%%%%%%%%%%%%HandleMouseActivate%%%%%%%%%%%%%%%%%%% wp: %d - ", wParam);
     Trace("HitTest result: %d", (SHORT)LOWORD(lParam));
     if (LOWORD(lParam) == HTCAPTION)
-        RepaintButton(record.window);
+        RepaintButton(record);
     PassOn(record, message, wParam, lParam);
     return MA_ACTIVATE;
 }
@@ -129,8 +148,9 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
         Trace("Handling the message and not sending");
     }
     if (outcome.paint == PAINT_MENU_THEN_BUTTON)
-        DrawMenu(record.window, geometry);
-    // The host may have released the window while it handled the notification.
+        ShowButtonMenu(record.window, geometry, record.state);
+    // The host may have released the window while it handled the notification
+    // or the menu was open, and the record with it: looked up again.
     if (outcome.paint != PAINT_NONE && StillSubclassed(record.window))
         DrawButton(record.window, geometry);
     return result;
@@ -155,7 +175,7 @@ static LRESULT HandleShareCommand(subclassData& record, UINT buttonCommand)
     const LONG style = GetWindowLongW(record.window, GWL_STYLE);
     if ((style & VISIBLE_CAPTION) == VISIBLE_CAPTION && !IsIconic(record.window) &&
         StillSubclassed(record.window))
-        RepaintButton(record.window);
+        RepaintButton(record);
     return 0;
 }
 
@@ -230,6 +250,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == sharedSettings.captionMessage)
         return AnswerCaptionControl(*record, wParam);
+    if (ChangesSystemLooks(message))  // in every state of the window
+        ForgetSystemLooks();
     if (message == WM_INITMENUPOPUP)
         return HandleInitMenuPopup(*record, message, wParam, lParam);
     if (message == WM_SYSCOMMAND && ButtonCommandOf(wParam) != 0)

@@ -21,6 +21,11 @@ enum WindowHandler {
 };
 WindowHandler HandlerFor(UINT message);
 
+// Messages that say the system's metrics, theme, DPI or display changed:
+// the caption metrics and the composed faces kept from before are forgotten.
+bool ChangesSystemLooks(UINT message);
+void ForgetSystemLooks();
+
 // ChildWindowProc's, for a visible child that is not minimized.
 enum ChildHandler { CHILD_NONE, CHILD_REPAINT_PARENT, CHILD_BUTTON };
 ChildHandler ChildHandlerFor(UINT message);
