@@ -400,6 +400,16 @@ TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
     EXPECT_EQ(notepad.Wait(0), -1);  // running
 }
 
+// The class and process of a window, for failure messages.
+std::string Describe(HWND w)
+{
+    char name[64] = {};
+    GetClassNameA(w, name, 64);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return std::string(name) + " of process " + std::to_string(pid);
+}
+
 // Whether a pop-up menu of the window's process shows: another process's
 // left on the desktop is not it.
 bool MenuShownBy(HWND window)
@@ -413,12 +423,18 @@ bool MenuShownBy(HWND window)
     return false;
 }
 
-// Opens the window's system menu with Alt+Space, as a user does.
+// Opens the window's system menu with Alt+Space, as a user does, once the
+// window is in front: the keys go to the foreground window.
 bool AltSpaceOpensAMenu(HWND window)
 {
-    SetForegroundWindow(window);
-    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i)
+    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
+        SetForegroundWindow(window);
         Sleep(20);
+    }
+    if (GetForegroundWindow() != window) {
+        ADD_FAILURE() << "in front: " << Describe(GetForegroundWindow());
+        return false;
+    }
     PressChord(VK_MENU, VK_SPACE, 100);
     for (int i = 0; i < 250 && !MenuShownBy(window); ++i)
         Sleep(20);
@@ -441,8 +457,8 @@ TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
     PressKey(VK_UP, 100);
     PressKey(VK_RETURN, 100);
     ASSERT_TRUE(WaitForNotifications(1))
-        << "menu still open: " << MenuShownBy(window) << ", foreground "
-        << (GetForegroundWindow() == window ? "notepad" : "another window");
+        << "menu still open: " << MenuShownBy(window) << ", in front "
+        << Describe(GetForegroundWindow()) << ", notepad is process " << notepad.Id();
     EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_HELP);
     EXPECT_EQ(sink_.At(0).window, window);
     EXPECT_EQ(notepad.Wait(0), -1);
