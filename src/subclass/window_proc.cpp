@@ -7,6 +7,7 @@
 #include "button/paint.h"
 #include "button/system_menu.h"
 #include "core/paint_now.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
@@ -248,7 +249,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
-    if (message == sharedSettings.captionMessage)
+    if (message == CaptionMessage())
         return AnswerCaptionControl(*record, wParam);
     if (ChangesSystemLooks(message))  // in every state of the window
         ForgetSystemLooks();

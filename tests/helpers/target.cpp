@@ -17,6 +17,12 @@ std::map<HWND, WPARAM> lastNcPaint;
 std::map<HWND, WNDPROC> underForeign;  // what the other party's procedure calls on to
 WNDPROC mainProc, childProc;
 CRITICAL_SECTION countsLock;  // windows of two threads are counted
+HHOOK passingNothing;  // another party's hook that keeps every call to itself
+
+LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
+{
+    return 0;
+}
 
 HWND MakeWindow(const wchar_t* title, int x, int y);
 
@@ -178,6 +184,13 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         return (LRESULT)threadWindow;
     }
+    case TARGET_HOOK_PASSING_NOTHING:
+        if (passingNothing)
+            UnhookWindowsHookEx(passingNothing);
+        passingNothing = wParam ? SetWindowsHookExW(WH_CALLWNDPROCRET, PassNothing, nullptr,
+                                                    GetCurrentThreadId())
+                                : nullptr;
+        return passingNothing != nullptr || wParam == 0;
     case TARGET_IME: {
         HIMC context = ImmGetContext(mainWindow);
         if (!context)
