@@ -9,6 +9,7 @@
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/overlay.h"
 #include "subclass/window_proc.h"
 
 namespace {
@@ -279,6 +280,8 @@ bool StillSubclassed(HWND window)
 
 void RestoreOriginalProc(const subclassData& record)
 {
+    if (record.parent == nullptr)
+        DestroyOverlay(record.window);  // it goes with our procedure
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);
