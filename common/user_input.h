@@ -49,6 +49,19 @@ inline void PressLeftButton(InputWait wait = SleepWhileInputSettles)
     wait(300);
 }
 
+// The right button pressed and released where the pointer is, then time for
+// the click to take effect.
+inline void PressRightButton(InputWait wait = SleepWhileInputSettles)
+{
+    INPUT input[2] = {};
+    input[0].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_RIGHTDOWN;
+    input[1].type = INPUT_MOUSE;
+    input[1].mi.dwFlags = MOUSEEVENTF_RIGHTUP;
+    SendInput(2, input, sizeof(INPUT));
+    wait(300);
+}
+
 // A click at p; false when the pointer did not stay there (the click is made anyway).
 inline bool ClickAt(POINT p, InputWait wait = SleepWhileInputSettles)
 {
@@ -66,5 +79,20 @@ inline void PressKey(WORD key, DWORD settleMs)
     input[1] = input[0];
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     SendInput(2, input, sizeof(INPUT));
+    Sleep(settleMs);
+}
+
+// Two keys held together and let go in the reverse order (Alt+Space), then
+// settleMs for them to take effect.
+inline void PressChord(WORD held, WORD key, DWORD settleMs)
+{
+    INPUT input[4] = {};
+    const WORD keys[4] = {held, key, key, held};
+    for (int i = 0; i < 4; ++i) {
+        input[i].type = INPUT_KEYBOARD;
+        input[i].ki.wVk = keys[i];
+        input[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, input, sizeof(INPUT));
     Sleep(settleMs);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "user_input.h"
 
 #define PSAPI_VERSION 2
 #include <psapi.h>
@@ -426,6 +427,81 @@ TEST_F(EndToEnd, WinesNotepadDecoratedClickedReleasedStillWorking)
     SendMessageW(edit, WM_SETTEXT, 0, (LPARAM)L"still working");
     EXPECT_EQ(SendMessageW(edit, WM_GETTEXTLENGTH, 0, 0), 13);
     EXPECT_EQ(notepad.Wait(0), -1);  // running
+}
+
+// The class and process of a window, for failure messages.
+std::string Describe(HWND w)
+{
+    char name[64] = {};
+    GetClassNameA(w, name, 64);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    return std::string(name) + " of process " + std::to_string(pid);
+}
+
+// Whether a pop-up menu of the window's process shows: another process's
+// left on the desktop is not it.
+bool MenuShownBy(HWND window)
+{
+    DWORD owner = 0, process = 0;
+    GetWindowThreadProcessId(window, &owner);
+    for (HWND menu = FindWindowExW(nullptr, nullptr, L"#32768", nullptr); menu;
+         menu = FindWindowExW(nullptr, menu, L"#32768", nullptr))
+        if (IsWindowVisible(menu) && GetWindowThreadProcessId(menu, &process) && process == owner)
+            return true;
+    return false;
+}
+
+// Opens the window's system menu with Alt+Space, as a user does, once the
+// window is in front: the keys go to the foreground window. The pointer is
+// moved away first: an entry under it would be selected when the menu opens.
+bool AltSpaceOpensAMenu(HWND window)
+{
+    MovePointer(POINT{GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) - 5});
+    for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
+        SetForegroundWindow(window);
+        Sleep(20);
+    }
+    if (GetForegroundWindow() != window) {
+        ADD_FAILURE() << "in front: " << Describe(GetForegroundWindow());
+        return false;
+    }
+    PressChord(VK_MENU, VK_SPACE, 100);
+    for (int i = 0; i < 250 && !MenuShownBy(window); ++i)
+        Sleep(20);
+    Sleep(100);  // its loop takes the keys from here on
+    return MenuShownBy(window);
+}
+
+// The keyboard's way in, in another process: Alt+Space, then Up to the
+// menu's last entry, our "Help ...". After the release the menu ends as
+// notepad has it again: its own "About Wine", and the system's Close above.
+TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
+{
+    ChildProcess notepad;
+    ASSERT_TRUE(notepad.Start(L"notepad.exe"));
+    HWND window = WaitForNotepadOf(notepad.Id());
+    ASSERT_NE(window, nullptr);
+    hookWindow_(window, 0, 0, 1);
+    ASSERT_TRUE(Ours(window));
+    ASSERT_TRUE(AltSpaceOpensAMenu(window));
+    PressKey(VK_UP, 100);
+    PressKey(VK_RETURN, 100);
+    ASSERT_TRUE(WaitForNotifications(1))
+        << "menu still open: " << MenuShownBy(window) << ", in front "
+        << Describe(GetForegroundWindow()) << ", notepad is process " << notepad.Id();
+    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_HELP);
+    EXPECT_EQ(sink_.At(0).window, window);
+    EXPECT_EQ(notepad.Wait(0), -1);
+
+    unhookWindow_(window);
+    ASSERT_FALSE(Ours(window));
+    ASSERT_TRUE(AltSpaceOpensAMenu(window));
+    PressKey(VK_UP, 100);  // notepad's own "About Wine"
+    PressKey(VK_UP, 100);  // the system's Close
+    PressKey(VK_RETURN, 100);
+    EXPECT_EQ(notepad.Wait(10000), 0) << "Close is second from the end again";
+    EXPECT_EQ(sink_.Count(), 1);
 }
 
 }  // namespace

@@ -72,10 +72,7 @@ int PauseResumeNotification(LONG shareState)
     }
 }
 
-// Sets the two run-time entries, shows the menu under the button and returns
-// the chosen command, 0 when it was dismissed or could not be placed.
-static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
-                               LONG recordState)
+void SetRunTimeEntries(HMENU popup, LONG recordState)
 {
     ApplyEntry(popup, IDM_TOGGLE_WINDOW,
                ToggleEntry(WindowToggleDisabled(), recordState));
@@ -85,6 +82,14 @@ static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& 
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
     }
+}
+
+// Sets the two run-time entries, shows the menu under the button and returns
+// the chosen command, 0 when it was dismissed or could not be placed.
+static UINT_PTR ChooseFromMenu(HMENU popup, HWND window, const CaptionGeometry& geometry,
+                               LONG recordState)
+{
+    SetRunTimeEntries(popup, recordState);
     RECT windowRect;
     if (!GetWindowRect(window, &windowRect))
         return 0;

@@ -20,6 +20,10 @@ Reaction CommandReaction(UINT_PTR command, LONG recordState);
 // NOTIFY_PAUSE or NOTIFY_RESUME for the share state read after the menu closed; 0 for none.
 int PauseResumeNotification(LONG shareState);
 
+// The button menu's pop-up as it shows for a window whose record is in
+// recordState: the toggle and pause entries set, or the pause entry and its
+// separator taken out.
+void SetRunTimeEntries(HMENU popup, LONG recordState);
 // Shows the menu of a window whose record is in recordState under its button
 // and carries out the choice.
 void ShowButtonMenu(HWND window, const CaptionGeometry& geometry, LONG recordState);

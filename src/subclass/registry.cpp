@@ -3,6 +3,7 @@
 #include "subclass/registry.h"
 
 #include "vorlinthook.h"
+#include "button/system_menu.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
@@ -285,6 +286,8 @@ void RestoreOriginalProc(const subclassData& record)
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);
     record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
+    if (record.parent == nullptr)
+        RemoveShareEntries(record.window);
 }
 
 void ReleaseRecord(subclassData& record, bool redraw)

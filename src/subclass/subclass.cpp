@@ -3,6 +3,7 @@
 #include "subclass/subclass.h"
 
 #include "core/shared_settings.h"
+#include "button/system_menu.h"
 #include "core/trace.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
@@ -62,6 +63,8 @@ subclassData* Subclass(HWND parent, HWND window)
         if (parent == nullptr)
             ForgetSystemLooks();
     }
+    if (parent == nullptr)
+        RefreshShareEntries(window, *record);
     sharedSettings.lastHookedWindow = window;
     return record;
 }

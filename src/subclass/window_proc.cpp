@@ -6,6 +6,7 @@
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/paint.h"
+#include "button/system_menu.h"
 #include "core/paint_now.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
@@ -159,6 +160,33 @@ static LRESULT HandleButton(subclassData& record, UINT message, WPARAM wParam, L
     return result;
 }
 
+// The system menu carries our entries in every state of the window: they are
+// its way in from the keyboard.
+static LRESULT HandleInitMenuPopup(subclassData& record, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    LRESULT answer = PassOn(record, message, wParam, lParam);  // the application's own first
+    if (OpensSystemMenu(record.window, wParam, lParam))
+        RefreshShareEntries(record.window, record);
+    return answer;
+}
+
+static LRESULT HandleShareCommand(subclassData& record, UINT buttonCommand)
+{
+    CarryOutShareCommand(record, buttonCommand);
+    // The host may have released the window while it handled the notification;
+    // a minimized or hidden window shows no button.
+    const LONG style = GetWindowLongW(record.window, GWL_STYLE);
+    if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION || IsIconic(record.window) ||
+        !StillSubclassed(record.window))
+        return 0;
+    if (OverlayOf(record.window) != nullptr)
+        RedrawOverlay(record.window);
+    else
+        RepaintButton(record);
+    return 0;
+}
+
 // The system composes the frame and the overlay shows the button: the frame
 // and its messages are the system's, and the overlay follows the window.
 static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wParam,
@@ -276,6 +304,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return AnswerCaptionControl(*record, wParam);
     if (ChangesSystemLooks(message))  // in every state of the window
         ForgetSystemLooks();
+    if (message == WM_INITMENUPOPUP)
+        return HandleInitMenuPopup(*record, message, wParam, lParam);
+    if (message == WM_SYSCOMMAND && ButtonCommandOf(wParam) != 0)
+        return HandleShareCommand(*record, ButtonCommandOf(wParam));
     const WindowHandler handler = HandlerFor(message);
     if (handler == HANDLER_NONE) {  // passed through in every state of the window
         if (TRACE_ENABLED && IsIconic(window))

@@ -25,6 +25,13 @@ MenuDriver::~MenuDriver()
     CloseHandle(thread_);
 }
 
+void MenuDriver::Dismiss()
+{
+    PressKey(VK_ESCAPE, 60);
+    if (plan_.keyboardMenuMode)
+        PressKey(VK_ESCAPE, 60);
+}
+
 DWORD WINAPI MenuDriver::Run(LPVOID self)
 {
     static_cast<MenuDriver*>(self)->Drive();
@@ -63,7 +70,7 @@ void MenuDriver::Drive()
     if (plan_.whileOpen)
         plan_.whileOpen();
     if (plan_.choose == 0) {
-        PressKey(VK_ESCAPE, 60);
+        Dismiss();
     } else {
         bool highlighted = false;
         for (int i = 0; i < 20 && !highlighted; ++i) {
@@ -71,10 +78,13 @@ void MenuDriver::Drive()
             highlighted = (GetMenuState(menu, plan_.choose, MF_BYCOMMAND) & MF_HILITE) != 0;
         }
         // Enter on a grayed entry chooses nothing; one the keys never reach is left.
-        PressKey(highlighted ? VK_RETURN : VK_ESCAPE, 60);
+        if (highlighted)
+            PressKey(VK_RETURN, 60);
+        else
+            Dismiss();
     }
     for (int i = 0; i < 100 && FindOpenMenu(); ++i)
         Sleep(20);
     if (FindOpenMenu())  // never leave a menu loop behind
-        PressKey(VK_ESCAPE, 60);
+        Dismiss();
 }

@@ -16,6 +16,9 @@ struct MenuPlan {
     UINT choose = 0;            // command to choose; 0 dismisses with Escape
     void (*whileOpen)() = nullptr;  // runs once the entries are read
     DWORD waitForMenuMs = 5000;     // how long a menu may take to open
+    // A system menu opened from the keyboard keeps its menu mode after its
+    // pop-up is dismissed; one more Escape leaves it.
+    bool keyboardMenuMode = false;
 };
 
 class MenuDriver {
@@ -29,6 +32,7 @@ public:
 private:
     static DWORD WINAPI Run(LPVOID self);
     void Drive();
+    void Dismiss();
     MenuPlan plan_;
     HANDLE thread_ = nullptr;
     bool opened_ = false;
