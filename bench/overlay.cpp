@@ -55,9 +55,10 @@ void MoveRow(HWND window, int trials)
         "overlay: one-pixel move decorated vs undecorated", "overlay_move_vs_undecorated",
         "SetWindowPos of a window by one pixel with the overlay following it from our "
         "procedure (caption geometry, its place, one SetWindowPos of the overlay), against the "
-        "same move of the window undecorated. Under Wine the overlay's own move costs about "
-        "what the window's does (a top-level window moved, parts below), so the ratio stays "
-        "near 2 whatever our procedure does; its part is a few percent.",
+        "same move of the window undecorated. Under Wine the overlay's own move costs as much "
+        "as any owned popup's, more than the framed window's own (parts below), so the ratio "
+        "stays near 2.7 whatever our procedure does; its part, one read of the window order, "
+        "is a few percent.",
         samples, 1.5));
     rows.back().fault = fault;
 }
@@ -92,8 +93,38 @@ void PaintRow(HWND window, int trials)
     UnSubclass(window, false);
 }
 
+// ns per one-pixel move of a window, there and back, with these flags; with
+// a repaint, the window's pending paint is done inside the timing too.
+double TimeOwnMoves(HWND w, UINT flags, bool repaint)
+{
+    RECT at = {};
+    GetWindowRect(w, &at);
+    int moves = 0;
+    const double ns = TimePer(200, [&] {
+        SetWindowPos(w, nullptr, at.left + (++moves & 1), at.top, 0, 0, flags);
+        if (repaint)
+            UpdateWindow(w);
+    });
+    SetWindowPos(w, nullptr, at.left, at.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return ns;
+}
+
+// A popup of the overlay's size, styles and owner, but not ours: what Wine
+// charges any such window for a move.
+double TimePlainPopupMoves(HWND owner, const RECT& like)
+{
+    HWND popup = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"Static", L"",
+                                 WS_POPUP | WS_VISIBLE, 300, 500, like.right - like.left,
+                                 like.bottom - like.top, owner, nullptr, nullptr, nullptr);
+    Pump();
+    const double ns = TimeOwnMoves(popup, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE, false);
+    DestroyWindow(popup);
+    Pump();
+    return ns;
+}
+
 // Where a decorated move's time goes: the overlay's own move, which Wine
-// prices as any top-level window's, and our procedure's part without it.
+// prices as any popup of its kind, and our procedure's part without it.
 void AddOverlayParts(HWND window)
 {
     if (!DecorateHere(window))
@@ -101,14 +132,21 @@ void AddOverlayParts(HWND window)
     HWND overlay = OverlayOf(window);
     RECT at = {};
     GetWindowRect(overlay, &at);
-    int moves = 0;
-    parts.push_back({"overlay: the overlay's own one-pixel move (SetWindowPos)", TimePer(200, [&] {
-                         SetWindowPos(overlay, nullptr, at.left + (++moves & 1), at.top, 0, 0,
-                                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-                     })});
+    const UINT move = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    parts.push_back({"overlay: the overlay's own one-pixel move (SetWindowPos)",
+                     TimeOwnMoves(overlay, move, false)});
+    parts.push_back({"overlay: a plain popup of its size, styles and owner, moved",
+                     TimePlainPopupMoves(window, at)});
+    parts.push_back({"overlay: its move with SWP_NOCOPYBITS, then its repaint",
+                     TimeOwnMoves(overlay, move | SWP_NOCOPYBITS, true)});
     FollowWindow(window);  // back in its place
     parts.push_back({"overlay: following the window where nothing moved",
                      TimePer(200, [&] { FollowWindow(window); })});
+    CaptionGeometry geometry;
+    parts.push_back({"overlay:   of which the caption geometry",
+                     TimePer(200, [&] { ComputeCaptionGeometry(window, &geometry); })});
+    parts.push_back({"overlay:   of which the window order (GetWindow GW_HWNDPREV)",
+                     TimePer(200, [&] { GetWindow(window, GW_HWNDPREV); })});
     UnSubclass(window, false);
     Pump();
 }
