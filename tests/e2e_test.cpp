@@ -424,9 +424,11 @@ bool MenuShownBy(HWND window)
 }
 
 // Opens the window's system menu with Alt+Space, as a user does, once the
-// window is in front: the keys go to the foreground window.
+// window is in front: the keys go to the foreground window. The pointer is
+// moved away first: an entry under it would be selected when the menu opens.
 bool AltSpaceOpensAMenu(HWND window)
 {
+    MovePointer(POINT{GetSystemMetrics(SM_CXSCREEN) - 5, GetSystemMetrics(SM_CYSCREEN) - 5});
     for (int i = 0; i < 100 && GetForegroundWindow() != window; ++i) {
         SetForegroundWindow(window);
         Sleep(20);
