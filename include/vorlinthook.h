@@ -30,6 +30,12 @@ extern "C" {
 #define CAPTION_ON_FOLLOW 0x1117 /* decorate, and follow created/activated windows */
 #define CAPTION_OFF       0x1118 /* release the window and the children under its button */
 
+/* Where the system composes window frames (desktop composition, Windows 10
+ * and 11), the button is shown in a small window of this class, owned by the
+ * decorated window and standing over its caption; a host may leave it out of
+ * what it captures or look for it. */
+#define VORLINT_OVERLAY_CLASS L"VorlintCaptionOverlay"
+
 /* Caption control codes, in wParam of WM_NULL sent to a window. */
 #define CAPTION_QUERY   102 /* a decorated window answers 1 */
 #define CAPTION_REDRAW  104 /* paint the button now */

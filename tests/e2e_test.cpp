@@ -335,6 +335,35 @@ TEST_F(EndToEnd, NoHookOutlivesTheLastRelease)
     EXPECT_TRUE(target.Alive());
 }
 
+// Another party's hook that passes nothing on, put back on top before each
+// command: no hook of ours can be shown to be a second one, yet however many
+// come, none outlives the last release.
+TEST_F(EndToEnd, NoHookOutlivesTheLastReleaseBehindAHookThatPassesNothingOn)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"E2E hook passing nothing"));
+    HWND main = target.Main();
+    HWND probe = (HWND)target.Ask(TARGET_NEW_WINDOW);
+    hookWindow_(main, 0, 0, 1);  // the thread's hook, below the other party's
+    std::vector<HWND> windows;
+    for (int i = 0; i < 12; ++i) {
+        ASSERT_EQ(target.Ask(TARGET_HOOK_PASSING_NOTHING, 1), 1);
+        windows.push_back((HWND)target.Ask(TARGET_NEW_WINDOW));
+        hookWindow_(windows.back(), 0, 0, 1);
+        EXPECT_TRUE(Ours(windows.back())) << "window " << i;
+    }
+    unhookWindow_(main);
+    for (HWND w : windows) {
+        unhookWindow_(w);
+        EXPECT_FALSE(Ours(w));
+    }
+    EXPECT_FALSE(HookLeftOn(probe)) << "above the other party's hook";
+    unhookWindow_(probe);
+    ASSERT_EQ(target.Ask(TARGET_HOOK_PASSING_NOTHING, 0), 1);
+    EXPECT_FALSE(HookLeftOn(probe)) << "below it";
+    EXPECT_TRUE(target.Alive());
+}
+
 // A command to a target busy past the bound is reported by the last error
 // and still takes effect, whole, once the target takes messages again.
 TEST_F(EndToEnd, ACommandThatTimesOutTakesEffectWhenTheTargetWakes)

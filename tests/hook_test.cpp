@@ -1,6 +1,8 @@
 // The caption hook procedure and Subclass, called in-process on real windows.
 #include "decorated_fixture.h"
 
+#include "subclass/caption_hook.h"
+#include "subclass/hook_adoption.h"
 #include "subclass/window_proc.h"
 
 #include <vector>
@@ -223,6 +225,78 @@ TEST_F(CaptionHook, CodesAndBadInput)
     EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0), 0);
     EXPECT_EQ(Deliver(window, WM_USER + 7, 0, 0, -5), 0);
     DestroyWindow(window);
+}
+
+// What becomes of the hook handle a decorate command brought.
+TEST(HookAdoption, FateOfTheHandleAndWhetherTheWindowHoldsTheThreadsHook)
+{
+    const struct {
+        const char* name;
+        HookFacts facts;  // slot, usable, thread's own, thread has one, decorated, echoed
+        HookFate fate;
+        bool recordHolds;
+    } cases[] = {
+        {"first hook of a decorated window", {true, true, false, false, true, false},
+         HOOK_THREADS, true},
+        {"first hook of a refused window", {true, true, false, false, false, false},
+         HOOK_REMOVED, false},
+        {"first hook, echoed, of a refused window", {true, true, false, false, false, true},
+         HOOK_REMOVED, false},
+        {"second hook, echoed", {true, true, false, true, true, true}, HOOK_REMOVED, true},
+        {"second hook, echoed, refused window", {true, true, false, true, false, true},
+         HOOK_REMOVED, false},
+        {"second hook, not proven", {true, true, false, true, true, false}, HOOK_KEPT_ASIDE,
+         true},
+        {"second hook, not proven, refused window", {true, true, false, true, false, false},
+         HOOK_KEPT_ASIDE, false},
+        {"the thread's own again", {true, true, true, true, true, false}, HOOK_LEFT, true},
+        {"the thread's own, refused window", {true, true, true, true, false, false}, HOOK_LEFT,
+         false},
+        {"no handle, thread keeps one", {true, false, false, true, true, false}, HOOK_LEFT, true},
+        {"no handle, thread keeps none", {true, false, false, false, true, false}, HOOK_LEFT,
+         false},
+        {"no handle, refused window", {true, false, false, true, false, false}, HOOK_LEFT, false},
+        {"no slot, decorated", {false, true, false, false, true, false}, HOOK_PER_WINDOW, true},
+        {"no slot, refused", {false, true, false, false, false, false}, HOOK_PER_WINDOW, false},
+        {"no slot, no handle", {false, false, false, false, true, true}, HOOK_PER_WINDOW, true},
+    };
+    for (const auto& c : cases) {
+        const HookAdoption adoption = AdoptionOf(c.facts);
+        EXPECT_EQ(adoption.fate, c.fate) << c.name;
+        EXPECT_EQ(adoption.recordHolds, c.recordHolds) << c.name;
+    }
+}
+
+// A window whose own frame painting sends WM_CANCELMODE, a trigger, makes
+// every decoration start another: the thread still comes out of it.
+int cancelModesSent = 0;
+HWND selfCancelling = nullptr;
+LRESULT CancelOnNcPaint(UINT message)
+{
+    if (message == WM_NCPAINT && selfCancelling && cancelModesSent < 500) {
+        ++cancelModesSent;
+        SendMessageW(selfCancelling, WM_CANCELMODE, 0, 0);
+    }
+    return 0;
+}
+
+TEST_F(CaptionHook, NoSendStartsTheSameStepsWithoutEnd)
+{
+    HHOOK ours = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc, nullptr,
+                                   GetCurrentThreadId());
+    ASSERT_NE(ours, nullptr);
+    selfCancelling = CreateRecordingWindow(L"Cancels itself");
+    cancelModesSent = 0;
+    Behaviour().probe = CancelOnNcPaint;
+    Deliver(selfCancelling, WM_CANCELMODE, 0, 0);
+    Behaviour().probe = nullptr;
+    EXPECT_TRUE(Ours(selfCancelling));
+    EXPECT_LE(cancelModesSent, 4 * MAX_NESTED_HOOK_CALLS);
+    UnhookWindowsHookEx(ours);
+    Command(selfCancelling, CAPTION_OFF);
+    EXPECT_FALSE(Ours(selfCancelling));
+    DestroyWindow(selfCancelling);
+    selfCancelling = nullptr;
 }
 
 // A child subclassed under the button's corner is released with its window

@@ -48,8 +48,8 @@ TEST_F(Decorated, MenuEntriesFollowTheSettingsAndTheWindowState)
         {"pause entry removed", 0, 0, 1, 1,
          {kChoose, {IDM_TOGGLE_WINDOW, L"Stop Sharing this Window", false}, kStopScreen,
           kSeparator, kHelp}},
-        {"unknown share state", 0, 1, 3, 1,
-         {{IDM_PAUSE_RESUME, L"", false}, kSeparator, kChoose,
+        {"unknown share state: read as sharing", 0, 1, 3, 1,
+         {{IDM_PAUSE_RESUME, L"Pause And Annotate", false}, kSeparator, kChoose,
           {IDM_TOGGLE_WINDOW, L"Stop Sharing this Window", false}, kStopScreen, kSeparator, kHelp}},
     };
     for (const EntryCase& c : cases) {

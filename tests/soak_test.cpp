@@ -1,6 +1,8 @@
 // What the library survives inside other processes, and that it leaks nothing.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+
 #include <string>
 #include <vector>
 
@@ -197,25 +199,42 @@ TEST_F(Soak, UnloadedWhileAnotherPartySubclassedOnTopOnAnotherThread)
     EXPECT_TRUE(target.OwnProc(second));
 }
 
-// Several windows on each of two threads in each of three processes,
-// decorated and released in turn, round after round: every command takes
-// effect, and once all are released no hook is left, so a window disabled
-// and enabled again (a modal dialog's WM_CANCELMODE) stays undecorated.
-TEST_F(Soak, ManyWindowsPerThreadInThreeProcessesDecoratedAndReleasedInTurn)
+// Many windows per thread in each of three processes, decorated and released
+// in turn, round after round: every command takes effect at once, and once all
+// are released no hook is left, so a window disabled and enabled again (a
+// modal dialog's WM_CANCELMODE) stays undecorated.
+struct LoadShape {
+    const char* name;
+    int threads;    // one or two
+    int perThread;  // captioned windows on each
+};
+
+class SoakLoad : public HostFixture, public ::testing::WithParamInterface<LoadShape> {};
+
+// Process by process: the main thread's windows, then the second thread's.
+static std::vector<HWND> MakeLoadWindows(TargetProcess& target, const LoadShape& shape)
 {
-    const int kProcesses = 3, kPerThread = 4;
+    std::vector<HWND> mine = {target.Main()};
+    if (shape.threads == 2)
+        mine.push_back((HWND)target.Ask(TARGET_THREAD_WINDOW));
+    for (int i = 1; i < shape.perThread; ++i) {
+        mine.push_back((HWND)target.Ask(TARGET_NEW_WINDOW));
+        if (shape.threads == 2)
+            mine.push_back((HWND)target.Ask(TARGET_THREAD_NEW_WINDOW));
+    }
+    return mine;
+}
+
+TEST_P(SoakLoad, ManyWindowsPerThreadInThreeProcessesDecoratedAndReleasedInTurn)
+{
+    const LoadShape shape = GetParam();
+    const int kProcesses = 3;
     TargetProcess targets[kProcesses];
-    std::vector<HWND> windows;  // process by process: thread one, then thread two
+    std::vector<HWND> windows;
     std::vector<TargetProcess*> owner;
     for (int p = 0; p < kProcesses; ++p) {
         ASSERT_TRUE(targets[p].Start(L"Soak load " + std::to_wstring(p)));
-        ASSERT_NE(targets[p].Ask(TARGET_THREAD_WINDOW), 0);
-        std::vector<HWND> mine = {targets[p].Main(), (HWND)targets[p].Ask(TARGET_THREAD_WINDOW)};
-        for (int i = 1; i < kPerThread; ++i) {
-            mine.push_back((HWND)targets[p].Ask(TARGET_NEW_WINDOW));
-            mine.push_back((HWND)targets[p].Ask(TARGET_THREAD_NEW_WINDOW));
-        }
-        for (HWND w : mine) {
+        for (HWND w : MakeLoadWindows(targets[p], shape)) {
             ASSERT_NE(w, nullptr);
             windows.push_back(w);
             owner.push_back(&targets[p]);
@@ -228,16 +247,19 @@ TEST_F(Soak, ManyWindowsPerThreadInThreeProcessesDecoratedAndReleasedInTurn)
         for (int p = 0; p < kProcesses; ++p)
             order.push_back(p * perProcess + i);
 
+    int decorated = 0, released = 0;
     for (int round = 0; round < 3; ++round) {
-        for (size_t k : order)
-            hookWindow_(windows[k], 0, 0, 1);
-        for (size_t k : order)
-            ASSERT_TRUE(Ours(windows[k])) << "round " << round << ", window " << k;
-        // Released in the reverse order of a different interleaving.
+        for (size_t n = 0; n < order.size(); ++n) {
+            hookWindow_(windows[order[n]], 0, 0, 1);
+            EXPECT_TRUE(Ours(windows[order[n]])) << "round " << round << ", decoration " << n;
+            decorated += Ours(windows[order[n]]) ? 1 : 0;
+        }
+        // Released in the order of a different interleaving.
         for (size_t n = 0; n < order.size(); ++n) {
             size_t k = order[(n * 7) % order.size()];
             unhookWindow_(windows[k]);
-            ASSERT_FALSE(Ours(windows[k])) << "round " << round << ", release " << n;
+            EXPECT_FALSE(Ours(windows[k])) << "round " << round << ", release " << n;
+            released += Ours(windows[k]) ? 0 : 1;
         }
         for (size_t k = 0; k < windows.size(); ++k) {
             EXPECT_TRUE(owner[k]->OwnProc(windows[k])) << "round " << round << ", window " << k;
@@ -248,9 +270,18 @@ TEST_F(Soak, ManyWindowsPerThreadInThreeProcessesDecoratedAndReleasedInTurn)
         for (size_t k = 0; k < windows.size(); ++k)
             ASSERT_FALSE(Ours(windows[k])) << "round " << round << ": a hook stayed, window " << k;
     }
+    printf("%s: decorated %d of %d, released %d of %d\n", shape.name, decorated,
+           3 * (int)windows.size(), released, 3 * (int)windows.size());
     for (TargetProcess& t : targets)
         EXPECT_TRUE(t.Alive());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, SoakLoad,
+                         ::testing::Values(LoadShape{"TwoThreadsOfFour", 2, 4},
+                                           LoadShape{"OneThreadOfSixtyFour", 1, 64}),
+                         [](const ::testing::TestParamInfo<LoadShape>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(Soak, BadInputSweptInAProcessOfItsOwn)
 {

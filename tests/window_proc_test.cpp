@@ -359,6 +359,8 @@ TEST(Routing, HandlerOfEveryMessage)
         {WM_NCLBUTTONDBLCLK, HANDLER_BUTTON},    {0x00AE, HANDLER_NAIVE},
         {WM_SYSCOMMAND, HANDLER_NAIVE},          {WM_CAPTURECHANGED, HANDLER_NAIVE},
         {0x0D00, HANDLER_NAIVE},
+        {WM_DPICHANGED, HANDLER_FOLLOW},   {WM_DWMCOMPOSITIONCHANGED, HANDLER_MODE_CHANGED},
+        {WM_DWMNCRENDERINGCHANGED, HANDLER_MODE_CHANGED},
     };
     for (const auto& row : table)
         EXPECT_EQ(HandlerFor(row.message), row.handler) << std::hex << row.message;

@@ -4,6 +4,7 @@
 
 #include "button/own_caption.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 
 // C++ division truncates toward zero, as the button centring needs.
@@ -149,9 +150,12 @@ ButtonLayout FitButtonLayout(const ButtonLayout& measured, UINT measuredDpi,
     return layout;
 }
 
+// The margin is checked against the window before it is scaled.
 ButtonLayout ButtonLayoutFor(const CaptionGeometry& g)
 {
-    return FitButtonLayout(CurrentButtonLayout(), processState.button.measuredDpi, g);
+    ButtonLayout layout = CurrentButtonLayout();
+    layout.margin = ButtonMargin(g.windowWidth);
+    return FitButtonLayout(layout, processState.button.measuredDpi, g);
 }
 
 bool ButtonShown(const CaptionGeometry& g, const ButtonLayout& layout)

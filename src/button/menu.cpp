@@ -7,6 +7,7 @@
 #include "button/paint.h"
 #include "core/notify.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/reaction.h"
@@ -74,9 +75,9 @@ int PauseResumeNotification(LONG shareState)
 void SetRunTimeEntries(HMENU popup, LONG recordState)
 {
     ApplyEntry(popup, IDM_TOGGLE_WINDOW,
-               ToggleEntry(sharedSettings.windowToggleDisabled, recordState));
-    if (sharedSettings.pauseItemEnabled != 0) {
-        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(sharedSettings.shareState, recordState));
+               ToggleEntry(WindowToggleDisabled(), recordState));
+    if (PauseItemEnabled() != 0) {
+        ApplyEntry(popup, IDM_PAUSE_RESUME, PauseEntry(ShareState(), recordState));
     } else {
         DeleteMenu(popup, 0, MF_BYPOSITION);  // the pause entry
         DeleteMenu(popup, 0, MF_BYPOSITION);  // and the separator below it
@@ -119,7 +120,7 @@ void ShowButtonMenu(HWND window, const CaptionGeometry& geometry, LONG recordSta
         DestroyMenu(menu);  // with its pop-up
     if (command == IDM_PAUSE_RESUME) {
         // Read now: the host may have changed the share state while the menu was open.
-        const int notify = PauseResumeNotification(sharedSettings.shareState);
+        const int notify = PauseResumeNotification(ShareState());
         if (notify != 0)
             NotifyHost(notify, window);
     }

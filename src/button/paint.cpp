@@ -340,6 +340,15 @@ static bool BlitComposed(HDC dc, POINT at, const ComposedFace& composed,
            FALSE;
 }
 
+// With the cache held: the bitmaps loaded and the label measured at dpi.
+static void PrepareCache(HDC dc, UINT dpi)
+{
+    if (!CacheComplete())
+        FillBitmapCache(dc, dpi);
+    else if (processState.button.measuredDpi != dpi)
+        MeasureLabel(dc, dpi);  // a window of another DPI than the last measured
+}
+
 enum PaintWay { WAY_COMPOSED, WAY_DIRECT };
 
 // The cache held: the bitmaps loaded and the label measured where needed,
@@ -349,10 +358,7 @@ enum PaintWay { WAY_COMPOSED, WAY_DIRECT };
 static bool PaintWithCache(HDC dc, const POINT* given, const CaptionGeometry& g, LONG recordState,
                            const char* languageCode, PaintWay way)
 {
-    if (!CacheComplete())
-        FillBitmapCache(dc, g.dpi);
-    else if (processState.button.measuredDpi != g.dpi)
-        MeasureLabel(dc, g.dpi);  // a window of another DPI than the last measured
+    PrepareCache(dc, g.dpi);
     const ButtonFace face = ChooseButtonFace(recordState);
     const HBITMAP* bitmaps = processState.button.buttonBitmaps;
     if (!bitmaps[face.fill] || !bitmaps[face.leftCap] || !bitmaps[face.arrow]) {
@@ -413,6 +419,21 @@ void DrawButton(HWND window, const CaptionGeometry& geometry)
         return;
     }
     PaintButton(window, geometry, record->state);
+}
+
+RECT PrepareButton(HWND window, const CaptionGeometry& geometry)
+{
+    // Read without the cache: a bitmap, once loaded, stays, and a stale DPI only
+    // sends this the long way.
+    const bool ready = CacheComplete() && processState.button.measuredDpi == geometry.dpi;
+    HDC windowDc = ready ? nullptr : GetWindowDC(window);
+    if (windowDc) {
+        TakeBitmapCache();
+        PrepareCache(windowDc, geometry.dpi);
+        GiveBackBitmapCache();
+        ReleaseDC(window, windowDc);
+    }
+    return GetButtonRect(geometry, ButtonLayoutFor(geometry));
 }
 
 void ForgetComposedFaces()

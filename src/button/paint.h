@@ -52,6 +52,11 @@ void PaintButton(HWND window, const CaptionGeometry& geometry, LONG recordState)
 // The door for a caller that holds no record: looks the window's up first.
 void DrawButton(HWND window, const CaptionGeometry& geometry);
 
+// The bitmaps loaded and the label measured at the window's DPI, so that the
+// button's size is known before anything paints it (an overlay is placed
+// before it paints); returns the button's window-relative rectangle.
+RECT PrepareButton(HWND window, const CaptionGeometry& geometry);
+
 // Composed faces are composed again at their next paint: the system's
 // looks changed. Waits for a painter that is using them.
 void ForgetComposedFaces();

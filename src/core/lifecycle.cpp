@@ -9,6 +9,7 @@
 #include "button/paint.h"
 #include "ime/ime_hook.h"
 #include "subclass/caption_hook.h"
+#include "subclass/overlay.h"
 #include "subclass/registry.h"
 
 BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
@@ -28,6 +29,7 @@ BOOL DetachStep()
 {
     Trace("Process Detach\n");
     RestoreImeAtUnload();
+    ShutdownOverlays();
     RemoveAllCaptionHooks();
     RestoreEveryOriginalProc();
     DeleteButtonBitmaps();

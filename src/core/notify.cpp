@@ -1,18 +1,17 @@
 // NotifyHost: one WM_COPYDATA to the host's main window, bounded.
 #include "core/notify.h"
 
-#include "core/shared_settings.h"
+#include "core/settings_checks.h"
 #include "core/trace.h"
 
 bool NotifyHost(int code, HWND window)
 {
-    HWND host = sharedSettings.mainWindow;
+    // Never the desktop or every window on it: such a value reads as none.
+    HWND host = MainWindow();
     if (host == nullptr) {
         Trace("MAINWINDOW IS NULL !!!!");
         return true;
     }
-    if (IsBroadcastHandle(host))
-        return false;  // never every window on the desktop
     COPYDATASTRUCT data = {};
     data.dwData = (ULONG_PTR)code;
     data.cbData = 0;

@@ -7,9 +7,11 @@
 #include "core/module_state.h"
 #include "ime/ime_state.h"
 #include "subclass/hook_state.h"
+#include "subclass/overlay_state.h"
 #include "subclass/registry_state.h"
 
-// Teardown order (the detach step): the IME first, then the threads' caption
+// Teardown order (the detach step): the IME first, then the button overlays
+// (each destroyed on its own thread, then their class), then the threads' caption
 // hooks (so that windows of other threads can answer without our hook), then
 // the original window procedures put back (which needs the registry and its lock), then
 // the bitmaps, and the registry's pool and lock last. Nothing may use the
@@ -20,6 +22,7 @@ struct ProcessState {
     ButtonState button;    // painting (button/paint.cpp)
     RegistryState registry;  // the SubclassRegistry (subclass/registry.cpp)
     ImeState ime;          // the IME-off hook (ime/ime_hook.cpp)
+    OverlayState overlay;  // the button overlays (subclass/overlay.cpp)
 };
 
 extern ProcessState processState;

@@ -4,12 +4,12 @@
 // Initialised, so the values are stored in the file; "shared" makes one copy
 // for every process that maps this module from the same path.
 __attribute__((section(".shared"), shared)) SharedSettings sharedSettings = {
-    0,       // hookMessage
-    nullptr, // mainWindow
-    1,       // shareState
-    1,       // pauseItemEnabled
-    0,       // windowToggleDisabled
-    0,       // captionMessage
-    nullptr, // lastHookedWindow
-    2,       // buttonMargin
+    DEFAULT_HOOK_MESSAGE,
+    nullptr,  // mainWindow
+    DEFAULT_SHARE_STATE,
+    DEFAULT_PAUSE_ITEM_ENABLED,
+    DEFAULT_WINDOW_TOGGLE_DISABLED,
+    WM_NULL,  // captionMessage
+    nullptr,  // lastHookedWindow
+    DEFAULT_BUTTON_MARGIN,
 };

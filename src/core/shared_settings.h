@@ -3,6 +3,16 @@
 #include <stddef.h>
 #include <windows.h>
 
+// The block's initial values, which a target also takes for a value that
+// fails its check (core/settings_checks.h).
+enum {
+    DEFAULT_HOOK_MESSAGE = 0,  // not registered: no hook command is recognised
+    DEFAULT_SHARE_STATE = 1,
+    DEFAULT_PAUSE_ITEM_ENABLED = 1,
+    DEFAULT_WINDOW_TOGGLE_DISABLED = 0,
+    DEFAULT_BUTTON_MARGIN = 2,
+};
+
 struct SharedSettings {
     UINT hookMessage;           // "MSG_HOOK", registered by the first process
     HWND mainWindow;            // receives every notification

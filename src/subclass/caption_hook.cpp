@@ -16,8 +16,10 @@
 #include "button/geometry.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/hook_adoption.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
 #include "subclass/subclass.h"
@@ -72,13 +74,19 @@ static void RemoveThreadHooks(ThreadHook& t)
     t.strayCount = 0;
 }
 
+// With every place taken, the oldest goes now rather than the newest never.
 static void KeepStray(ThreadHook& t, HHOOK hook)
 {
     for (int i = 0; i < t.strayCount; ++i)
         if (t.strays[i] == hook)
             return;
-    if (t.strayCount < MAX_STRAY_HOOKS)
-        t.strays[t.strayCount++] = hook;
+    if (t.strayCount == MAX_STRAY_HOOKS) {
+        UnhookWindowsHookEx(t.strays[0]);
+        for (int i = 1; i < t.strayCount; ++i)
+            t.strays[i - 1] = t.strays[i];
+        --t.strayCount;
+    }
+    t.strays[t.strayCount++] = hook;
 }
 
 // The thread's hook goes once no live window of the thread holds it.
@@ -127,22 +135,30 @@ void RemoveAllCaptionHooks()
 static void AdoptHook(ThreadHook* t, subclassData* record, HHOOK hook, bool echoed)
 {
     const bool decorated = record != nullptr && StillSubclassed(record->window);
-    if (t == nullptr) {  // no slot for the thread: one hook per window, as it came
-        StoreCaptionHook(decorated ? record : nullptr, hook);
+    const HookFacts facts = {t != nullptr,         Usable(hook),
+                             t && hook == t->hook, t && t->hook != nullptr,
+                             decorated,            echoed};
+    const HookAdoption adoption = AdoptionOf(facts);
+    switch (adoption.fate) {
+    case HOOK_PER_WINDOW:
+        StoreCaptionHook(adoption.recordHolds ? record : nullptr, hook);
         return;
+    case HOOK_THREADS: t->hook = hook; break;
+    case HOOK_REMOVED: UnhookWindowsHookEx(hook); break;
+    case HOOK_KEPT_ASIDE: KeepStray(*t, hook); break;
+    case HOOK_LEFT: break;
     }
-    if (Usable(hook) && hook != t->hook) {
-        if (t->hook == nullptr && decorated)
-            t->hook = hook;
-        else if (echoed || t->hook == nullptr)
-            UnhookWindowsHookEx(hook);  // a second hook of ours, or the refused window's own
-        else
-            KeepStray(*t, hook);
-    }
-    if (decorated && Usable(t->hook))
+    if (adoption.recordHolds)
         StoreCaptionHook(record, t->hook);
     else
         RemoveThreadHooksIfUnheld(*t);
+}
+
+// Nothing matches a hook message that failed its check.
+static bool IsHookMessage(UINT message)
+{
+    const UINT hookMessage = HookMessage();
+    return hookMessage != 0 && message == hookMessage;
 }
 
 static bool IsDecorateCommand(WPARAM wParam)
@@ -159,20 +175,20 @@ static bool Triggers(const HookCall& call)
         return true;
     if (message == WM_ACTIVATE && call.wParam != 0 && processState.hook.followActivation)
         return true;
-    return message == sharedSettings.hookMessage && IsDecorateCommand(call.wParam);
+    return IsHookMessage(message) && IsDecorateCommand(call.wParam);
 }
 
 static bool IsRelease(const HookCall& call)
 {
-    return call.message == sharedSettings.hookMessage && call.wParam == CAPTION_OFF;
+    return IsHookMessage(call.message) && call.wParam == CAPTION_OFF;
 }
 
 static void Decorate(ThreadHook* t, const HookCall& call)
 {
     HWND window = call.window;
     Trace("Enter WM_CREATE and WM_ACTIVATE for: %x", window);
-    HWND previous = sharedSettings.lastHookedWindow;
-    const bool command = call.message == sharedSettings.hookMessage;
+    HWND previous = LastHookedWindow();
+    const bool command = IsHookMessage(call.message);
     if (window == nullptr || !IsWindow(window)) {
         Trace("%x NOT A WINDOW *******", window);
         if (command)
@@ -191,12 +207,12 @@ static void Decorate(ThreadHook* t, const HookCall& call)
         AdoptHook(t, record, (HHOOK)call.lParam, call.echoed);
     if (call.wParam == CAPTION_ON_FOLLOW)
         processState.hook.followActivation = true;
-    HWND current = sharedSettings.lastHookedWindow;
+    HWND current = LastHookedWindow();
     if (current != previous && previous != nullptr) {
         Trace("Erasing Old window: %x", previous);
         NcPaintNow(previous);
     }
-    SendMessageW(window, sharedSettings.captionMessage, CAPTION_REDRAW, 0);
+    SendMessageW(window, CaptionMessage(), CAPTION_REDRAW, 0);
     NcPaintNow(current);
 }
 
@@ -220,8 +236,19 @@ static void Release(HWND window)
     RemoveCaptionHook(window, FindSubclassData(window));
 }
 
+// The steps send messages that pass through here again. Calls nested deeper
+// than a command arriving during a repaint of another process's window can
+// only be a loop (a message number that makes a send trigger the steps
+// again): such a call only settles the hook it brought, so no value can keep
+// a thread busy without end.
 static void CarryOutCall(ThreadHook* t, const HookCall& call)
 {
+    if (t != nullptr && t->calls > MAX_NESTED_HOOK_CALLS) {
+        Trace("Nested too deep, not acting on %x", call.message);
+        if (IsHookMessage(call.message) && IsDecorateCommand(call.wParam))
+            AdoptHook(t, nullptr, (HHOOK)call.lParam, call.echoed);
+        return;
+    }
     if (Triggers(call))
         Decorate(t, call);
     if (IsRelease(call))
@@ -271,10 +298,10 @@ extern "C" LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam,
     const CWPRETSTRUCT& message = *(const CWPRETSTRUCT*)lParam;
     if (message.message == WM_CREATE || message.message == WM_ACTIVATE ||
         message.message == WM_KILLFOCUS || message.message == WM_CANCELMODE ||
-        message.message == sharedSettings.hookMessage)
+        IsHookMessage(message.message))
         Trace("Receiving message for %x : %x lParam: %x, wParam: %x TALMOR_CAPTION: %x",
               message.hwnd, message.message, message.lParam, message.wParam,
-              sharedSettings.hookMessage);
+              HookMessage());
     HookCall call = {message.hwnd, message.message, message.wParam, message.lParam, false};
     if (!Triggers(call) && !IsRelease(call))
         return PassDown(code, wParam, lParam);

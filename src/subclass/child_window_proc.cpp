@@ -5,6 +5,7 @@
 
 #include "vorlinthook.h"
 #include "button/geometry.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/reaction.h"
@@ -83,7 +84,7 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     subclassData* record = EnterProcedure(window, message, PROCEDURE_CHILD, &answer);
     if (record == nullptr)
         return answer;
-    if (message == sharedSettings.captionMessage) {
+    if (message == CaptionMessage()) {
         if (wParam == CAPTION_QUERY)
             return 1;
         if (wParam == CAPTION_RESTORE)

@@ -4,6 +4,7 @@
 
 #include "vorlinthook.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 
@@ -11,6 +12,19 @@ bool RefusedTarget(HWND window)
 {
     return window == nullptr || IsBroadcastHandle(window) ||
            window == GetDesktopWindow() || !IsWindow(window);
+}
+
+// The number the commands go by. Any process can write the block; one that
+// wrote something else than a registered number has it put right, as the
+// attach step registers it, so the targets take the command.
+static UINT CommandMessage()
+{
+    UINT message = HookMessage();
+    if (message == 0) {
+        message = CheckHookMessage(RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME));
+        sharedSettings.hookMessage = message;
+    }
+    return message;
 }
 
 // One message of a command. Handled in time, it yields the target's answer.
@@ -59,7 +73,7 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
                                             processState.module.moduleInstance, thread)
                         : nullptr;
     bool late = false;
-    LRESULT answer = SendToTarget(window, sharedSettings.hookMessage,
+    LRESULT answer = SendToTarget(window, CommandMessage(),
                                   followActivation ? CAPTION_ON_FOLLOW : CAPTION_ON,
                                   (LPARAM)hook, &late);
     if (!late && hook && !IsWindow(window)) {
@@ -81,6 +95,6 @@ extern "C" LRESULT __cdecl TalmorUnHookWindow(HWND window)
     SendToTarget(window, WM_CANCELMODE, 0, 0, &late);
     SendToTarget(window, WM_KILLFOCUS, 0, 0, &late);
     Trace("TALMORUNHOOKWINDOW: Sending CAPTION_OFF message for %x", window);
-    LRESULT answer = SendToTarget(window, sharedSettings.hookMessage, CAPTION_OFF, 0, &late);
+    LRESULT answer = SendToTarget(window, CommandMessage(), CAPTION_OFF, 0, &late);
     return AnswerWithLastError(answer, late);
 }

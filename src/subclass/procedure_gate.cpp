@@ -3,6 +3,7 @@
 // should no longer be ours released.
 #include "subclass/window_proc.h"
 
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
@@ -23,7 +24,7 @@ subclassData* EnterProcedure(HWND window, UINT message, ProcedureKind kind, LRES
         Trace("Unable to Locate %x", window);
         return nullptr;
     }
-    if (sharedSettings.shareState == 0) {
+    if (ShareState() == 0) {
         Trace(child ? "Getting a subclass window message for hwnd: %x even though we should be "
                       "unsubclassed. Unsubclass and return"
                     : "Getting a subclass window message fow hwnd: %x even though we should be "

@@ -6,8 +6,10 @@
 #include "button/system_menu.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/overlay.h"
 #include "subclass/window_proc.h"
 
 namespace {
@@ -261,11 +263,11 @@ void UnSubclass(HWND window, bool redraw)
 CaptionQueryAnswer AskCaptionQuery(HWND window, UINT boundMs)
 {
     if (boundMs == 0)
-        return SendMessageW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0) != 0
+        return SendMessageW(window, CaptionMessage(), CAPTION_QUERY, 0) != 0
                    ? QUERY_OURS
                    : QUERY_NOT_OURS;
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(window, sharedSettings.captionMessage, CAPTION_QUERY, 0,
+    if (!SendMessageTimeoutW(window, CaptionMessage(), CAPTION_QUERY, 0,
                              SMTO_ABORTIFHUNG, boundMs, &answer))
         return QUERY_UNANSWERED;
     return answer != 0 ? QUERY_OURS : QUERY_NOT_OURS;
@@ -278,6 +280,8 @@ bool StillSubclassed(HWND window)
 
 void RestoreOriginalProc(const subclassData& record)
 {
+    if (record.parent == nullptr)
+        DestroyOverlay(record.window);  // it goes with our procedure
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);

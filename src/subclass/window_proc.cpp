@@ -2,14 +2,17 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
+#include "button/frame_mode.h"
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/paint.h"
 #include "button/system_menu.h"
 #include "core/paint_now.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
+#include "subclass/overlay.h"
 #include "subclass/reaction.h"
 #include "subclass/registry.h"
 
@@ -47,7 +50,8 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
     case CAPTION_QUERY: return 1;
     case CAPTION_REDRAW:
         Trace(" Title update");
-        RepaintButton(record);
+        if (ApplyButtonMode(record.window) == MODE_FRAME)
+            RepaintButton(record);
         return 0;
     case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
     default: return 0;
@@ -173,10 +177,52 @@ static LRESULT HandleShareCommand(subclassData& record, UINT buttonCommand)
     // The host may have released the window while it handled the notification;
     // a minimized or hidden window shows no button.
     const LONG style = GetWindowLongW(record.window, GWL_STYLE);
-    if ((style & VISIBLE_CAPTION) == VISIBLE_CAPTION && !IsIconic(record.window) &&
-        StillSubclassed(record.window))
+    if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION || IsIconic(record.window) ||
+        !StillSubclassed(record.window))
+        return 0;
+    if (OverlayOf(record.window) != nullptr)
+        RedrawOverlay(record.window);
+    else
         RepaintButton(record);
     return 0;
+}
+
+// The system composes the frame and the overlay shows the button: the frame
+// and its messages are the system's, and the overlay follows the window.
+static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    Trace("Composed frame message %x", message);
+    if (message == WM_DESTROY)
+        DestroyOverlay(record.window);
+    // The frame under the overlay, reached while the overlay is not above
+    // it yet: the button's zone still acts as the button.
+    const POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+    if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) &&
+        ClickButtonAt(record.window, at, message == WM_NCLBUTTONDBLCLK))
+        return 0;
+    const LRESULT answer = PassThrough(record, message, wParam, lParam);
+    switch (message) {
+    case WM_WINDOWPOSCHANGED:
+    case WM_STYLECHANGED:
+    case WM_DISPLAYCHANGE:
+    case WM_DPICHANGED:
+    case WM_SYSCOMMAND: FollowWindow(record.window); break;
+    // Activation raises the window after these, past its overlay where the
+    // system does not keep owned windows above their owner.
+    case WM_ACTIVATE:
+    case WM_NCACTIVATE: FollowWindowLater(record.window); break;
+    }
+    return answer;
+}
+
+static LRESULT HandleModeChanged(subclassData& record, UINT message, WPARAM wParam,
+                                 LPARAM lParam)
+{
+    Trace("Composition changed");
+    const LRESULT answer = PassThrough(record, message, wParam, lParam);
+    ApplyButtonMode(record.window);
+    return answer;
 }
 
 WindowHandler HandlerFor(UINT message)
@@ -203,6 +249,9 @@ WindowHandler HandlerFor(UINT message)
     case WM_SYSCOMMAND:
     case WM_CAPTURECHANGED:
     case WM_UNNAMED_0D00: return HANDLER_NAIVE;
+    case WM_DPICHANGED: return HANDLER_FOLLOW;
+    case WM_DWMCOMPOSITIONCHANGED:
+    case WM_DWMNCRENDERINGCHANGED: return HANDLER_MODE_CHANGED;
     default: return HANDLER_NONE;
     }
 }
@@ -234,7 +283,9 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
     case HANDLER_NC_PAINT: return HandleNcPaint(record, message, wParam, lParam);
     case HANDLER_BUTTON: return HandleButton(record, message, wParam, lParam);
     case HANDLER_NAIVE: return HandleNaive(record, message, wParam, lParam);
-    case HANDLER_NONE: break;
+    case HANDLER_NONE:
+    case HANDLER_FOLLOW:
+    case HANDLER_MODE_CHANGED: break;
     }
     return PassThrough(record, message, wParam, lParam);
 }
@@ -248,7 +299,7 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
-    if (message == sharedSettings.captionMessage)
+    if (message == CaptionMessage())
         return AnswerCaptionControl(*record, wParam);
     if (ChangesSystemLooks(message))  // in every state of the window
         ForgetSystemLooks();
@@ -262,6 +313,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             Trace("Window minimized so ignoring messages.");
         return PassThrough(*record, message, wParam, lParam);
     }
+    if (handler == HANDLER_MODE_CHANGED)
+        return HandleModeChanged(*record, message, wParam, lParam);
+    if (OverlayOf(window) != nullptr)  // in every state of the window: it follows them all
+        return HandleComposedFrame(*record, message, wParam, lParam);
     if (IsIconic(window)) {
         Trace("Window minimized so ignoring messages.");
         return PassThrough(*record, message, wParam, lParam);

@@ -18,6 +18,8 @@ enum WindowHandler {
     HANDLER_MOUSE_ACTIVATE,
     HANDLER_NC_PAINT,
     HANDLER_BUTTON,
+    HANDLER_FOLLOW,        // only an overlay has anything to do: it follows the window
+    HANDLER_MODE_CHANGED,  // composition or the frame's rendering changed
 };
 WindowHandler HandlerFor(UINT message);
 

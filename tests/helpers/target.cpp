@@ -16,7 +16,14 @@ std::map<HWND, std::map<UINT, LONG>> counts;
 std::map<HWND, WPARAM> lastNcPaint;
 std::map<HWND, WNDPROC> underForeign;  // what the other party's procedure calls on to
 WNDPROC mainProc, childProc;
+HMODULE libraryModule;  // the library as last seen mapped here
 CRITICAL_SECTION countsLock;  // windows of two threads are counted
+HHOOK passingNothing;  // another party's hook that keeps every call to itself
+
+LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
+{
+    return 0;
+}
 
 HWND MakeWindow(const wchar_t* title, int x, int y);
 
@@ -142,11 +149,21 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                     ? 2 : 0) |
                (threadWindow && (WNDPROC)GetWindowLongPtrW(threadWindow, GWLP_WNDPROC) == mainProc
                     ? 4 : 0);
-    case TARGET_MODULE_LOADED: return GetModuleHandleW(VORLINT_LIBRARY_FILE) != nullptr;
+    case TARGET_MODULE_LOADED:
+        if (HMODULE module = GetModuleHandleW(VORLINT_LIBRARY_FILE))
+            libraryModule = module;
+        return GetModuleHandleW(VORLINT_LIBRARY_FILE) != nullptr;
+    case TARGET_OVERLAY_CLASS: {
+        WNDCLASSEXW overlayClass = {};
+        overlayClass.cbSize = sizeof(overlayClass);
+        return libraryModule &&
+               GetClassInfoExW(libraryModule, VORLINT_OVERLAY_CLASS, &overlayClass) != FALSE;
+    }
     case TARGET_FREE_LIBRARY: {
         int freed = 0;
         HMODULE module;
         while ((module = GetModuleHandleW(VORLINT_LIBRARY_FILE)) != nullptr && freed < 100) {
+            libraryModule = module;
             FreeLibrary(module);
             ++freed;
         }
@@ -178,6 +195,13 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         }
         return (LRESULT)threadWindow;
     }
+    case TARGET_HOOK_PASSING_NOTHING:
+        if (passingNothing)
+            UnhookWindowsHookEx(passingNothing);
+        passingNothing = wParam ? SetWindowsHookExW(WH_CALLWNDPROCRET, PassNothing, nullptr,
+                                                    GetCurrentThreadId())
+                                : nullptr;
+        return passingNothing != nullptr || wParam == 0;
     case TARGET_IME: {
         HIMC context = ImmGetContext(mainWindow);
         if (!context)

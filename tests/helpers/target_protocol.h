@@ -35,6 +35,10 @@ enum {
     TARGET_MAKE_WINDOW_HERE,            // (to a target window) a captioned window on its thread
     TARGET_IME,                         // main window's IME: wParam 0 close, 1 open, 2 leave;
                                         // returns its open status
+    TARGET_OVERLAY_CLASS,               // 1 while the library's overlay class is registered
+                                        // here (with the module seen loaded last)
+    TARGET_HOOK_PASSING_NOTHING,        // wParam 1: a WH_CALLWNDPROCRET hook on the main thread
+                                        // that never calls the next hook; 0: removed again
 };
 
 enum TargetKind {

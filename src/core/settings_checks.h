@@ -1,0 +1,36 @@
+// Every process that maps the library can write the settings block, so a
+// target checks each field it reads before it uses it, and a value that fails
+// is taken as the field's initial value for that read. The checks are pure;
+// the readers below load a field once and check what they loaded.
+#pragma once
+#include <windows.h>
+#include "core/shared_settings.h"
+
+// RegisterWindowMessageW hands out numbers from this range only.
+enum { REGISTERED_MESSAGE_FIRST = 0xC000, REGISTERED_MESSAGE_LAST = 0xFFFF };
+
+// What the system says about a handle read from the block.
+struct HandleFacts {
+    bool isWindow;   // IsWindow
+    bool isDesktop;  // GetDesktopWindow
+};
+
+UINT CheckHookMessage(UINT value);
+UINT CheckCaptionMessage(UINT value);  // nothing assigns it: only WM_NULL passes
+LONG CheckShareState(LONG value);
+LONG CheckPauseItemEnabled(LONG value);
+BYTE CheckWindowToggleDisabled(BYTE value);  // a boolean byte: 0 or 1
+// At most the window's width, and not negative.
+LONG CheckButtonMargin(LONG value, LONG windowWidth);
+// A window, never the desktop or a broadcast handle; null otherwise.
+HWND CheckWindowHandle(HWND value, const HandleFacts& facts);
+
+// The block's fields as a target may use them.
+UINT HookMessage();
+UINT CaptionMessage();
+LONG ShareState();
+LONG PauseItemEnabled();
+BYTE WindowToggleDisabled();
+HWND MainWindow();
+HWND LastHookedWindow();
+LONG ButtonMargin(LONG windowWidth);

@@ -1,0 +1,334 @@
+// The button overlay: its window class and procedure, its making, placing
+// and painting, its clicks, and its end on every path.
+#include "subclass/overlay.h"
+
+#include "button/geometry.h"
+#include "button/menu.h"
+#include "button/overlay_place.h"
+#include "button/paint.h"
+#include "core/paint_now.h"
+#include "core/process_state.h"
+#include "core/trace.h"
+#include "locale/language_code.h"
+#include "subclass/reaction.h"
+#include "subclass/registry.h"
+
+static OverlayState& overlays = processState.overlay;
+
+static OverlayEntry* EntryOf(HWND window)
+{
+    for (OverlayEntry& entry : overlays.entries)
+        if (entry.window == window)
+            return &entry;
+    return nullptr;
+}
+
+HWND OverlayOf(HWND window)
+{
+    if (window == nullptr)
+        return nullptr;
+    OverlayEntry* entry = EntryOf(window);
+    return entry ? entry->overlay : nullptr;
+}
+
+// The entry gives up its overlay once, whoever asks first: the overlay's last
+// message, or a destroyer that found it unable to answer.
+static void ReleaseEntry(OverlayEntry& entry, HWND overlay)
+{
+    if (InterlockedCompareExchangePointer((PVOID volatile*)&entry.overlay, nullptr, overlay) !=
+        overlay)
+        return;
+    HMODULE dwm = entry.dwm;
+    entry.dwm = nullptr;
+    InterlockedExchangePointer((PVOID volatile*)&entry.window, nullptr);
+    if (dwm && !overlays.unloading)
+        FreeLibrary(dwm);
+}
+
+static void ForgetOverlay(HWND overlay)
+{
+    for (OverlayEntry& entry : overlays.entries)
+        if (entry.overlay == overlay)
+            ReleaseEntry(entry, overlay);
+}
+
+static void PaintOverlay(HWND overlay)
+{
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(overlay, &paint);
+    if (dc == nullptr)
+        return;
+    // The face the frame would show, composed once, blitted at the overlay's corner.
+    HWND window = GetWindow(overlay, GW_OWNER);
+    const subclassData* record = window ? FindSubclassData(window) : nullptr;
+    CaptionGeometry geometry;
+    if (record && ComputeCaptionGeometry(window, &geometry))
+        PaintComposedFace(dc, POINT{0, 0}, geometry, record->state, GetUILanguageCode());
+    EndPaint(overlay, &paint);
+}
+
+// What a click in the same zone of the frame does, but the click itself goes
+// nowhere: the window is neither dragged nor maximized by it.
+bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
+{
+    const LPARAM point = MAKELPARAM(screen.x, screen.y);
+    CaptionGeometry geometry;
+    if (!ComputeCaptionGeometry(window, &geometry) ||
+        ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point) == ZONE_NONE)
+        return false;
+    if (GetForegroundWindow() != window)
+        SetForegroundWindow(window);  // as a click on its caption activates it
+    subclassData* record = FindSubclassData(window);
+    // Activation may have released the window (the share state became 0).
+    if (record == nullptr || !StillSubclassed(window) ||
+        !ComputeCaptionGeometry(window, &geometry))
+        return true;
+    const HitZone zone = ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point);
+    Trace(zone == ZONE_BUTTON ? "OnButtonArea" : zone == ZONE_ARROW ? "OnArrowArea" : "Off");
+    const ClickOutcome outcome = CaptionClick(zone, record->state, doubleClick);
+    CarryOut(outcome.reaction, *record, window);
+    if (outcome.paint == PAINT_MENU_THEN_BUTTON)
+        DrawMenu(window, geometry);
+    if (outcome.paint != PAINT_NONE && StillSubclassed(window))
+        RedrawOverlay(window);
+    return true;
+}
+
+// Activation can raise the window past its overlay on the screen while the
+// window list still has the overlay above it, with no message to say so
+// (Wine's desktop). Over the foreground window the overlay goes to the top,
+// which the screen follows; it is then placed over its window as ever.
+static void Restack(HWND overlay)
+{
+    HWND window = GetWindow(overlay, GW_OWNER);
+    if (IsWindowVisible(overlay) && GetForegroundWindow() == window)
+        SetWindowPos(overlay, HWND_TOP, 0, 0, 0, 0,
+                     SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    FollowWindow(window);
+}
+
+static LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Trace("OverlayProc %x", message);
+    switch (message) {
+    case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+    case WM_NCHITTEST: return HTCLIENT;
+    case WM_ERASEBKGND: return 1;
+    // Not shown or hidden with its owner by the system: it follows the
+    // window from the window's own messages.
+    case WM_SHOWWINDOW:
+        if (lParam != 0)
+            return 0;
+        break;
+    case WM_PAINT: PaintOverlay(overlay); return 0;
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK: {
+        POINT screen = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+        ClientToScreen(overlay, &screen);
+        ClickButtonAt(GetWindow(overlay, GW_OWNER), screen, message == WM_LBUTTONDBLCLK);
+        return 0;
+    }
+    case OVERLAY_CLOSE: DestroyWindow(overlay); return 0;
+    case OVERLAY_FOLLOW:
+        FollowWindow(GetWindow(overlay, GW_OWNER));
+        SetTimer(overlay, OVERLAY_FOLLOW_TIMER, OVERLAY_SETTLE_MS, nullptr);
+        return 0;
+    case WM_TIMER:
+        if (wParam != OVERLAY_FOLLOW_TIMER)
+            break;
+        KillTimer(overlay, OVERLAY_FOLLOW_TIMER);
+        Restack(overlay);
+        return 0;
+    case WM_NCDESTROY: ForgetOverlay(overlay); break;
+    }
+    return DefWindowProcW(overlay, message, wParam, lParam);
+}
+
+// Once per process; a thread that lost the race finds the class registered.
+static bool RegisterOverlayClass()
+{
+    if (overlays.windowClass != 0)
+        return true;
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.style = CS_DBLCLKS;
+    windowClass.lpfnWndProc = OverlayProc;
+    windowClass.hInstance = processState.module.moduleInstance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.lpszClassName = OVERLAY_CLASS_NAME;
+    ATOM atom = RegisterClassExW(&windowClass);
+    if (atom == 0)
+        atom = (ATOM)GetClassInfoExW(processState.module.moduleInstance, OVERLAY_CLASS_NAME,
+                                     &windowClass);
+    overlays.windowClass = atom;
+    return atom != 0;
+}
+
+static OverlayEntry* ClaimEntry(HWND window)
+{
+    for (OverlayEntry& entry : overlays.entries)
+        if (InterlockedCompareExchangePointer((PVOID volatile*)&entry.window, window, nullptr) ==
+            nullptr)
+            return &entry;
+    return nullptr;
+}
+
+static HWND CreateOverlay(HWND window)
+{
+    OverlayEntry* entry = RegisterOverlayClass() ? ClaimEntry(window) : nullptr;
+    if (entry == nullptr) {
+        Trace("No overlay for %x", window);
+        return nullptr;
+    }
+    entry->dwm = LoadLibraryW(L"dwmapi.dll");  // for the cloaking question, while it lives
+    HWND overlay = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, OVERLAY_CLASS_NAME, L"",
+                                   WS_POPUP, 0, 0, 0, 0, window, nullptr,
+                                   processState.module.moduleInstance, nullptr);
+    if (overlay == nullptr) {
+        if (entry->dwm)
+            FreeLibrary(entry->dwm);
+        entry->dwm = nullptr;
+        InterlockedExchangePointer((PVOID volatile*)&entry->window, nullptr);
+        return nullptr;
+    }
+    entry->overlay = overlay;
+    Trace("Overlay %x for %x", overlay, window);
+    return overlay;
+}
+
+ButtonMode ApplyButtonMode(HWND window)
+{
+    const ButtonMode mode = ChooseButtonMode(ReadCompositionAnswers(window));
+    const bool had = OverlayOf(window) != nullptr;
+    if (mode == MODE_FRAME) {
+        if (had) {
+            DestroyOverlay(window);
+            NcPaintNow(window);  // the button back in the frame
+        }
+        return MODE_FRAME;
+    }
+    if (!had) {
+        if (CreateOverlay(window) == nullptr)
+            return MODE_FRAME;
+        // The system paints its frame again, without a button of ours in it.
+        RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+    }
+    FollowWindow(window);
+    RedrawOverlay(window);
+    return MODE_OVERLAY;
+}
+
+static WindowShowing ReadShowing(HWND window)
+{
+    const LONG style = GetWindowLongW(window, GWL_STYLE);
+    WindowShowing showing;
+    showing.visible = (style & WS_VISIBLE) != 0;
+    showing.minimized = IsIconic(window) != FALSE;
+    showing.captioned = (style & WS_CAPTION) == WS_CAPTION;
+    showing.cloaked = showing.visible && WindowCloaked(window);
+    return showing;
+}
+
+// Shown directly above its window; moved and sized only when its place changed.
+static void MoveOverlay(HWND overlay, HWND window, const OverlayPlace& place)
+{
+    const bool visible = IsWindowVisible(overlay) != FALSE;
+    const UINT still = SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    if (!place.shown) {
+        if (visible)
+            SetWindowPos(overlay, nullptr, 0, 0, 0, 0,
+                         still | SWP_HIDEWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        return;
+    }
+    RECT now = {};
+    GetWindowRect(overlay, &now);
+    const RECT& to = place.rect;
+    // Directly above its window, which may have been raised past it.
+    HWND above = GetWindow(window, GW_HWNDPREV);
+    const bool inPlace = above == overlay;
+    if (visible && inPlace && EqualRect(&now, &to))
+        return;
+    // Painted again when its size changed, or when it was raised or shown:
+    // what it painted while under its window may never have reached the screen.
+    const bool repaint = !visible || !inPlace || now.right - now.left != to.right - to.left ||
+                         now.bottom - now.top != to.bottom - to.top;
+    UINT flags = still | SWP_SHOWWINDOW;
+    if (inPlace)
+        flags |= SWP_NOZORDER;
+    else if (above == nullptr)
+        above = HWND_TOP;
+    Trace("Overlay to %d,%d after %x, flags %x", to.left, to.top, above, flags);
+    SetWindowPos(overlay, above, to.left, to.top, to.right - to.left, to.bottom - to.top, flags);
+    if (repaint)
+        InvalidateRect(overlay, nullptr, FALSE);
+}
+
+void FollowWindow(HWND window)
+{
+    HWND overlay = OverlayOf(window);
+    if (overlay == nullptr)
+        return;
+    const WindowShowing showing = ReadShowing(window);
+    RECT button = {0, 0, 0, 0};
+    CaptionGeometry geometry;
+    if (showing.visible && !showing.minimized && ComputeCaptionGeometry(window, &geometry)) {
+        PrepareButton(window, geometry);  // its width known before it is placed
+        button = ScreenButtonRect(geometry, ButtonLayoutFor(geometry));
+    }
+    MoveOverlay(overlay, window, PlaceOverlay(button, showing));
+}
+
+void FollowWindowLater(HWND window)
+{
+    if (HWND overlay = OverlayOf(window))
+        PostMessageW(overlay, OVERLAY_FOLLOW, 0, 0);
+}
+
+void RedrawOverlay(HWND window)
+{
+    if (HWND overlay = OverlayOf(window))
+        RedrawWindow(overlay, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+}
+
+// A thread that cannot answer keeps a window that must never call into a
+// library that is going: it gets the system's procedure and is hidden.
+static void CloseOverlay(HWND overlay)
+{
+    if (GetWindowThreadProcessId(overlay, nullptr) == GetCurrentThreadId()) {
+        DestroyWindow(overlay);
+    } else {
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(overlay, OVERLAY_CLOSE, 0, 0, SMTO_ABORTIFHUNG,
+                            OVERLAY_CLOSE_TIMEOUT_MS, &ignored);
+    }
+    if (IsWindow(overlay)) {
+        Trace("Overlay %x did not go", overlay);
+        SetWindowLongPtrW(overlay, GWLP_WNDPROC, (LONG_PTR)DefWindowProcW);
+        ShowWindowAsync(overlay, SW_HIDE);
+    }
+}
+
+void DestroyOverlay(HWND window)
+{
+    OverlayEntry* entry = window ? EntryOf(window) : nullptr;
+    HWND overlay = entry ? entry->overlay : nullptr;
+    if (overlay == nullptr)
+        return;
+    CloseOverlay(overlay);
+    ReleaseEntry(*entry, overlay);  // when its last message did not reach us
+}
+
+void ShutdownOverlays()
+{
+    overlays.unloading = true;
+    for (OverlayEntry& entry : overlays.entries) {
+        HWND overlay = entry.overlay;
+        if (overlay) {
+            CloseOverlay(overlay);
+            ReleaseEntry(entry, overlay);
+        }
+    }
+    if (overlays.windowClass != 0)
+        UnregisterClassW(OVERLAY_CLASS_NAME, processState.module.moduleInstance);
+    overlays.windowClass = 0;
+}

@@ -1,0 +1,36 @@
+// The caption button in a window of the library's own, for windows whose
+// frame the system composes: a small popup owned by the decorated window, on
+// its thread, that never takes activation or focus, stands exactly where the
+// frame would show the button, is painted by the same painter and takes the
+// same clicks. The decorated window's procedure keeps it in place.
+#pragma once
+#include <windows.h>
+#include "button/frame_mode.h"
+#include "vorlinthook.h"
+
+#define OVERLAY_CLASS_NAME VORLINT_OVERLAY_CLASS
+enum {
+    OVERLAY_CLOSE = WM_APP + 0x0A15,  // to an overlay: destroy yourself, on your thread
+    OVERLAY_FOLLOW = WM_APP + 0x0A16, // to an overlay: follow your window now
+    OVERLAY_CLOSE_TIMEOUT_MS = 500,
+    OVERLAY_FOLLOW_TIMER = 1,         // the overlay's one timer: follow once activation settled
+    OVERLAY_SETTLE_MS = 100,   // bound on that request from another thread
+};
+
+// Decides the window's mode again and makes it so: an overlay made, placed and
+// painted, or taken away with the frame painted again. MODE_FRAME too where
+// no overlay can be had.
+ButtonMode ApplyButtonMode(HWND window);
+HWND OverlayOf(HWND window);  // null in frame mode
+// The overlay to the button's place, shown or hidden as the window shows it.
+void FollowWindow(HWND window);
+// The same, once the message being handled is done with.
+void FollowWindowLater(HWND window);
+void RedrawOverlay(HWND window);
+// A click at a screen point of the window's button, taken as the frame takes
+// it; false where the point is not on the button.
+bool ClickButtonAt(HWND window, POINT screen, bool doubleClick);
+// From any thread: on the overlay's own at once, from another by a bounded request.
+void DestroyOverlay(HWND window);
+// Detach step: every overlay destroyed, then the window class removed.
+void ShutdownOverlays();
