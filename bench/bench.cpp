@@ -14,9 +14,14 @@
 //                  bridge vs the same command to one of this width in-process
 //                  (bench.exe --bridge, in a 64-bit prefix with Wine's 64-bit and
 //                  32-bit notepads open; the 64-bit bench measures the 32-bit bridge)
+//   overlay        where the system composes the frame: a one-pixel move of a
+//                  window with the button's overlay vs the move undecorated, and
+//                  the overlay's paint vs the frame paint (bench_composed.exe
+//                  --overlay, a copy that Wine runs as Windows 10)
 // One file a subject: registry_floor.cpp, decorated_thread.cpp (thread and
-// user), paint.cpp, notification.cpp, bridge.cpp, and report.cpp for the
-// table; bench_window.cpp holds the window, the probe and the floor they share.
+// user), paint.cpp, notification.cpp, bridge.cpp, overlay.cpp, and report.cpp
+// for the table; bench_window.cpp holds the window, the probe and the floor
+// they share.
 // Run under Wine: bench.exe [trials]. Prints the table, then one line of
 // name=value pairs. Exits 1 when a measurement did not do what it claims.
 #include <windows.h>
@@ -34,13 +39,18 @@ int wmain(int argc, wchar_t** argv)
     if (argc > 1 && std::wstring(argv[1]) == L"--sink")
         return RunSink();
     const bool bridge = argc > 1 && std::wstring(argv[1]) == L"--bridge";
-    const int trialArgument = bridge ? 2 : 1;
+    const bool overlay = argc > 1 && std::wstring(argv[1]) == L"--overlay";
+    const int trialArgument = bridge || overlay ? 2 : 1;
     const int trials = argc > trialArgument ? std::max(1, _wtoi(argv[trialArgument])) : 15;
     AttachStep(GetModuleHandleW(nullptr), GetProcessHeap);
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     RegisterWindowClass();
     if (bridge) {
         BridgeCost(trials);
+        return PrintTable();
+    }
+    if (overlay) {
+        OverlayCost(trials);
         return PrintTable();
     }
 

@@ -70,6 +70,8 @@ void Notification(int trials);
 
 void BridgeCost(int trials);  // bridge.cpp
 
+void OverlayCost(int trials);  // overlay.cpp: bench_composed.exe --overlay
+
 int PrintTable();  // report.cpp: 1 when a row names a fault
 
 }  // namespace bench

@@ -10,6 +10,7 @@
 #include <stdlib.h>
 
 #include "user_input.h"
+#include "vorlinthook.h"
 
 // A real click; says so when the pointer did not stay where it was put.
 static void Click(int x, int y)
@@ -43,6 +44,16 @@ static bool FindButton(HWND window, POINT* topRight)
     return found;
 }
 
+// Where the window shows its button: in an overlay window of the library's,
+// owned by it (the system composes its frame), or in its frame.
+static const char* ModeOf(HWND window)
+{
+    for (HWND w = nullptr; (w = FindWindowExW(nullptr, w, VORLINT_OVERLAY_CLASS, nullptr));)
+        if (GetWindow(w, GW_OWNER) == window)
+            return "the button in its overlay";
+    return "the button in its frame";
+}
+
 static HWND FindNamedWindow(const wchar_t* name)
 {
     if (name[0] == L'0' && (name[1] == L'x' || name[1] == L'X'))
@@ -73,7 +84,8 @@ int wmain(int argc, wchar_t** argv)
     const int middle = topRight.y + 8;
     if (wcscmp(argv[1], L"click-label") == 0) {
         Click(topRight.x - 40, middle);
-        printf("demo_user: clicked the label at %ld,%d\n", topRight.x - 40, middle);
+        printf("demo_user: clicked the label at %ld,%d (%s)\n", topRight.x - 40, middle,
+               ModeOf(window));
         DestroyWindow(own);
         return 0;
     }
@@ -83,8 +95,8 @@ int wmain(int argc, wchar_t** argv)
         for (int i = _wtoi(argv[3]); i > 0; --i)
             PressKey(VK_DOWN, 150);
         PressKey(VK_RETURN, 150);
-        printf("demo_user: opened the menu at %ld,%d and chose entry %d\n", topRight.x - 8, middle,
-               _wtoi(argv[3]));
+        printf("demo_user: opened the menu at %ld,%d and chose entry %d (%s)\n", topRight.x - 8,
+               middle, _wtoi(argv[3]), ModeOf(window));
         DestroyWindow(own);
         return 0;
     }

@@ -10,6 +10,7 @@
 
 #include "host_fixture.h"
 #include "menu_driver.h"
+#include "png_writer.h"
 #include "resource.h"
 #include "user_input.h"
 #include "button/frame_mode.h"
@@ -211,6 +212,10 @@ TEST_F(Overlay, ChosenWhereTheSystemComposesTheFrameAndOnlyThere)
     EXPECT_TRUE(Ours(plain.Main()));
     EXPECT_TRUE(OverlaysOf(plain.Id()).empty()) << "frames not composed: the frame shows it";
     EXPECT_TRUE(ShowsStopButton(plain.Main()));
+    // Asked again when the system says composition changed: the same answer.
+    SendMessageW(plain.Main(), WM_DWMCOMPOSITIONCHANGED, 0, 0);
+    EXPECT_TRUE(OverlaysOf(plain.Id()).empty());
+    EXPECT_TRUE(ShowsStopButton(plain.Main()));
     unhookWindow_(plain.Main());
 
     ASSERT_TRUE(StartComposed(L"Overlay chosen"));
@@ -218,6 +223,10 @@ TEST_F(Overlay, ChosenWhereTheSystemComposesTheFrameAndOnlyThere)
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(Ours(main_));
     EXPECT_TRUE(Settles(overlay, true));
+    for (UINT changed : {WM_DWMCOMPOSITIONCHANGED, WM_DWMNCRENDERINGCHANGED}) {
+        SendMessageW(main_, changed, 0, 0);
+        EXPECT_EQ(OverlaysOf(composed_.Id()), std::vector<HWND>{overlay}) << "kept at " << changed;
+    }
     EXPECT_EQ(GetWindowThreadProcessId(overlay, nullptr), GetWindowThreadProcessId(main_, nullptr));
     const LONG style = GetWindowLongW(overlay, GWL_STYLE);
     const LONG exStyle = GetWindowLongW(overlay, GWL_EXSTYLE);
@@ -239,34 +248,62 @@ TEST_F(Overlay, ChosenWhereTheSystemComposesTheFrameAndOnlyThere)
 }
 
 // The overlay is painted by the frame's painter: pixel for pixel what a
-// window of the same size shows where frames are not composed.
+// window of the same size shows where frames are not composed, mirrored too.
 TEST_F(Overlay, PixelsEqualTheFramePaintOfTheSameWindow)
 {
     TargetProcess plain;
     ASSERT_TRUE(plain.Start(L"Overlay pixels"));
     ASSERT_TRUE(StartComposed(L"Overlay pixels composed"));
-    HWND frame = plain.Main();
-    SetWindowPos(frame, nullptr, 40, 60, 520, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(main_, nullptr, 40, 420, 520, 300, SWP_NOZORDER | SWP_NOACTIVATE);
-    hookWindow_(frame, 0, 0, 1);
-    const HWND overlay = Decorate();
-    ASSERT_NE(overlay, nullptr);
-    for (HWND window : {frame, main_}) {  // both active, as a click leaves them
-        SetForegroundWindow(window);
-        PumpMessages(200);
+    const struct {
+        const char* name;
+        bool mirrored;
+    } cases[] = {{"left to right", false}, {"mirrored", true}};
+    for (const auto& c : cases) {
+        HWND frame = c.mirrored ? (HWND)plain.Ask(TARGET_NEW_KIND, KIND_MIRRORED) : plain.Main();
+        HWND composed = c.mirrored ? (HWND)composed_.Ask(TARGET_NEW_KIND, KIND_MIRRORED) : main_;
+        ASSERT_TRUE(frame && composed) << c.name;
+        SetWindowPos(frame, nullptr, 40, 60, 520, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(composed, nullptr, 40, 420, 520, 300, SWP_NOZORDER | SWP_NOACTIVATE);
+        hookWindow_(frame, 0, 0, 1);
+        hookWindow_(composed, 0, 0, 1);
+        const HWND overlay = WaitForOverlay(composed);
+        ASSERT_NE(overlay, nullptr) << c.name;
+        for (HWND window : {frame, composed}) {  // both active, as a click leaves them
+            SetForegroundWindow(window);
+            PumpMessages(200);
+        }
+        ASSERT_TRUE(Settles(overlay, true)) << c.name;
+        if (!c.mirrored) {  // the face's pixel is found where a left-to-right button has it
+            EXPECT_TRUE(ShowsStopButton(frame)) << c.name;
+            EXPECT_TRUE(ShowsStopButton(composed)) << c.name;
+        }
+        PumpMessages(300);
+        const RECT button = RectOf(overlay);
+        const LONG dy = RectOf(frame).top - RectOf(composed).top;
+        const unsigned corner = Rgb(ScreenPixel(button.left, button.top + dy));
+        int differing = 0, compared = 0, faced = 0;  // faced: not the corner's colour
+        for (LONG y = button.top; y < button.bottom; ++y)
+            for (LONG x = button.left; x < button.right; ++x, ++compared) {
+                const unsigned framed = Rgb(ScreenPixel(x, y + dy));
+                differing += Rgb(ScreenPixel(x, y)) != framed;
+                faced += framed != corner;
+            }
+        EXPECT_GT(compared, 90 * 18 / 2) << c.name;
+        EXPECT_GT(faced, compared / 2) << c.name << ": the frame shows no button there";
+        EXPECT_EQ(differing, 0) << c.name << ": of " << compared << " pixels in " << Text(button);
+        if (c.mirrored)
+            continue;
+        // For the gallery: the caption's right end in each mode.
+        CreateDirectoryW((ModuleFolder() + L"screenshots").c_str(), nullptr);
+        const RECT composedArea = {button.left - 150, RectOf(composed).top,
+                                   RectOf(composed).right, button.bottom + 6};
+        const RECT frameArea = {composedArea.left, composedArea.top + dy, composedArea.right,
+                                composedArea.bottom + dy};
+        EXPECT_TRUE(WriteScreenPng(ModuleFolder() + L"screenshots\\overlay_mode.png", composedArea));
+        EXPECT_TRUE(WriteScreenPng(ModuleFolder() + L"screenshots\\frame_mode.png", frameArea));
+        unhookWindow_(frame);
+        unhookWindow_(composed);
     }
-    ASSERT_TRUE(Settles(overlay, true));
-    EXPECT_TRUE(ShowsStopButton(frame));
-    EXPECT_TRUE(ShowsStopButton(main_));
-    const RECT button = RectOf(overlay);
-    const LONG dy = RectOf(frame).top - RectOf(main_).top;
-    int differing = 0, compared = 0;
-    for (LONG y = button.top; y < button.bottom; ++y)
-        for (LONG x = button.left; x < button.right; ++x, ++compared)
-            if (Rgb(ScreenPixel(x, y)) != Rgb(ScreenPixel(x, y + dy)))
-                ++differing;
-    EXPECT_GT(compared, 90 * 18 / 2);
-    EXPECT_EQ(differing, 0) << "of " << compared << " pixels in " << Text(button);
 }
 
 // Every change of the window, each checked against the caption's geometry.

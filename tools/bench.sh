@@ -16,7 +16,15 @@ memory=$(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo)
 echo "machine: $cpu, $(nproc) cores, $memory; $(wine --version 2>/dev/null); load $(cut -d' ' -f1-3 /proc/loadavg)"
 bench="$VORLINT_BUILD/bench/bench.exe"
 bench64="$VORLINT_BUILD/x64/bench/bench.exe"
-"$root/tools/with-desktop.sh" wine "$bench" "$@" </dev/null
+"$root/tools/with-desktop.sh" sh -c '
+    wine "$0" "$@" </dev/null
+    status=$?
+    # The overlay rows: a copy of the bench that Wine runs as Windows 10, where
+    # it answers that the system composes frames.
+    wine reg add "HKCU\\Software\\Wine\\AppDefaults\\bench_composed.exe" /v Version /d win10 /f \
+        </dev/null >/dev/null 2>&1
+    wine "${0%bench.exe}bench_composed.exe" --overlay "$@" </dev/null || status=1
+    exit $status' "$bench" "$@"
 VORLINT_DESKTOP=64 "$root/tools/with-desktop.sh" sh -c '
     bench=$1 bench64=$2; shift 2
     /usr/lib/wine/wine64 notepad.exe </dev/null >/dev/null 2>&1 &

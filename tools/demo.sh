@@ -4,7 +4,9 @@
 # a sample target of ours with the (32-bit) host program, which reaches the
 # 64-bit notepad through the bridge; clicks the button and a menu entry as a
 # user would, prints the notifications the host received, and writes a
-# screenshot.
+# screenshot. Wine runs the sample target as Windows 10, where the system
+# composes frames: its button is the overlay a Windows 10 or 11 user gets,
+# beside the notepads' buttons painted into their frames.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="${VORLINT_BUILD:-$root/build}"
@@ -18,7 +20,9 @@ desktop_start "$build" 64
 cd "$build"
 log="$build/demo-host.log"
 
-echo "demo: starting Wine's 64-bit notepad, its 32-bit notepad and the sample target"
+echo "demo: starting Wine's 64-bit notepad, its 32-bit notepad and the sample target (as Windows 10)"
+wine reg add 'HKCU\Software\Wine\AppDefaults\sample_target.exe' /v Version /d win10 /f \
+    </dev/null >/dev/null 2>&1
 /usr/lib/wine/wine64 notepad.exe </dev/null >/dev/null 2>&1 &
 wine notepad.exe </dev/null >/dev/null 2>&1 &
 wine demo/sample_target.exe </dev/null >/dev/null 2>&1 &
@@ -36,7 +40,7 @@ done
 sleep 2  # their windows come a moment after the processes
 
 echo "demo: the host decorates all three"
-wine vorlinthost.exe --process notepad.exe --title "Vorlint sample target" --seconds 16 \
+wine vorlinthost.exe --process notepad.exe --title "Vorlint sample target" --seconds 20 \
     </dev/null >"$log" 2>&1 &
 host=$!
 for i in $(seq 1 200); do
@@ -61,6 +65,9 @@ echo "demo: choosing \"Stop Sharing this Window\" from the 64-bit notepad's menu
 wine demo/demo_user.exe menu "$notepad64" 3 </dev/null
 sleep 1
 import -window root "$shot"
+echo "demo: choosing \"Stop Sharing this Window\" from the sample target's overlay"
+wine demo/demo_user.exe menu "Vorlint sample target" 3 </dev/null
+sleep 1
 echo "demo: clicking \"Start Sharing\" on the 64-bit notepad"
 wine demo/demo_user.exe click-label "$notepad64" </dev/null
 sleep 1

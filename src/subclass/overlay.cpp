@@ -88,7 +88,7 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
     const ClickOutcome outcome = CaptionClick(zone, record->state, doubleClick);
     CarryOut(outcome.reaction, *record, window);
     if (outcome.paint == PAINT_MENU_THEN_BUTTON)
-        DrawMenu(window, geometry);
+        ShowButtonMenu(window, geometry, record->state);
     if (outcome.paint != PAINT_NONE && StillSubclassed(window))
         RedrawOverlay(window);
     return true;

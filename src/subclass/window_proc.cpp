@@ -199,6 +199,7 @@ static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wP
     // it yet: the button's zone still acts as the button.
     const POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
     if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) &&
+        IsWindowVisible(OverlayOf(record.window)) &&
         ClickButtonAt(record.window, at, message == WM_NCLBUTTONDBLCLK))
         return 0;
     const LRESULT answer = PassThrough(record, message, wParam, lParam);

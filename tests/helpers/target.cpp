@@ -68,6 +68,7 @@ HWND MakeKind(WPARAM kind)
     switch (kind) {
     case KIND_NO_CAPTION: style = WS_POPUP | WS_VISIBLE | WS_BORDER; break;
     case KIND_TOOL: exStyle = WS_EX_TOOLWINDOW; break;
+    case KIND_MIRRORED: exStyle = WS_EX_LAYOUTRTL; break;
     case KIND_EMPTY_TITLE: title = L""; break;
     case KIND_HASH_TITLE: title = L"#private"; break;
     case KIND_PLAIN_CHILD:

@@ -48,6 +48,7 @@ enum TargetKind {
     KIND_EMPTY_TITLE,
     KIND_HASH_TITLE,    // title begins with '#'
     KIND_PLAIN_CHILD,   // child of the main window, no caption
+    KIND_MIRRORED,      // decoratable, WS_EX_LAYOUTRTL
 };
 // A link and 126 records of eight pointer-sized fields: 4036 bytes with 32-bit pointers.
 enum { POOL_BLOCK_BYTES = (1 + 8 * 126) * sizeof(void*) };
