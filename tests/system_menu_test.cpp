@@ -11,6 +11,7 @@
 #include "button/system_menu.h"
 #include "language_texts.h"
 #include "menu_driver.h"
+#include "png_writer.h"
 #include "user_input.h"
 
 namespace {
@@ -29,7 +30,8 @@ POINT TitlePoint(HWND window)
 // Opens the window's system menu as a user would; the driver reads it and
 // chooses (0: Escape). The menu's loop runs in the pump, and the choice it
 // posts is delivered before this returns.
-std::vector<OpenMenuEntry> OpenSystemMenu(HWND window, Opening how, UINT choose, bool* opened)
+std::vector<OpenMenuEntry> OpenSystemMenu(HWND window, Opening how, UINT choose, bool* opened,
+                                          void (*whileOpen)() = nullptr)
 {
     SetForegroundWindow(window);
     SetFocus(window);
@@ -39,6 +41,7 @@ std::vector<OpenMenuEntry> OpenSystemMenu(HWND window, Opening how, UINT choose,
         MenuPlan plan;
         plan.choose = choose;
         plan.keyboardMenuMode = how == BY_ALT_SPACE;
+        plan.whileOpen = whileOpen;
         MenuDriver driver(plan);
         if (how == BY_ALT_SPACE) {
             PressChord(VK_MENU, VK_SPACE, 0);
@@ -412,6 +415,20 @@ TEST_F(Decorated, SystemMenuWithOneOfOurIdsIsLeftAlone)
     DestroyWindow(window);
 }
 
+// The open menu with the window's caption above it, for the gallery.
+HWND photographed = nullptr;
+void PhotographOpenMenu()
+{
+    RECT window, menu;
+    GetWindowRect(photographed, &window);
+    GetWindowRect(FindWindowW(L"#32768", nullptr), &menu);
+    RECT area = {window.left, window.top, menu.right + 8, menu.bottom + 8};
+    CreateDirectoryW((ModuleFolder() + L"screenshots").c_str(), nullptr);
+    WriteScreenPng(ModuleFolder() + L"screenshots\\system_menu_" +
+                       std::to_wstring(GetUserDefaultUILanguage()) + L".png",
+                   area);
+}
+
 // Run once in each language (tests/CMakeLists.txt starts it under the
 // language's locale): our entries carry the texts of the process's language.
 TEST_F(Decorated, SystemMenuEntriesInTheProcessLanguage)
@@ -430,7 +447,9 @@ TEST_F(Decorated, SystemMenuEntriesInTheProcessLanguage)
     sharedSettings.pauseItemEnabled = 1;
     record_->state = 1;
     bool opened = false;
-    std::vector<OpenMenuEntry> entries = OpenSystemMenu(window_, BY_ALT_SPACE, 0, &opened);
+    photographed = window_;
+    std::vector<OpenMenuEntry> entries =
+        OpenSystemMenu(window_, BY_ALT_SPACE, 0, &opened, PhotographOpenMenu);
     ASSERT_TRUE(opened);
     ExpectShareTail(entries,
                     {kSeparator,

@@ -2,6 +2,7 @@
 // menu opens; pure arithmetic and the thin readers that feed it.
 #include "button/geometry.h"
 
+#include "button/own_caption.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
@@ -159,7 +160,7 @@ ButtonLayout ButtonLayoutFor(const CaptionGeometry& g)
 
 bool ButtonShown(const CaptionGeometry& g, const ButtonLayout& layout)
 {
-    return layout.height > 0 && ButtonPosX(g, layout) >= g.iconRight;
+    return !g.ownCaption && layout.height > 0 && ButtonPosX(g, layout) >= g.iconRight;
 }
 
 static bool HasMinOrMaxBox(DWORD style)
@@ -201,6 +202,7 @@ void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
     geometry->iconRight = fx + (icon ? metrics.cxSize : 0);
     geometry->dpi = dpi ? dpi : (UINT)BASE_DPI;
     geometry->mirrored = (exStyle & WS_EX_LAYOUTRTL) ? TRUE : FALSE;
+    geometry->ownCaption = FALSE;
 }
 
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
@@ -212,6 +214,7 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
     DWORD exStyle = (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
     const UINT dpi = WindowDpi(window);
     CaptionGeometryFrom(windowRect, style, exStyle, CaptionMetricsFor(dpi), geometry, dpi);
+    geometry->ownCaption = DrawsOwnCaption(ReadCaption(window, geometry->captionRect.bottom));
     return true;
 }
 

@@ -22,6 +22,9 @@ struct CaptionGeometry {
     LONG iconRight;      // window-relative end of the caption icon (the system menu zone)
     UINT dpi;            // the window's dots per inch
     BOOL mirrored;       // WS_EX_LAYOUTRTL: the window DC mirrors what is painted
+    // The application draws its caption itself: nothing here says where its
+    // own controls are, so no button is shown over them.
+    BOOL ownCaption;
 };
 
 struct ButtonLayout {
@@ -51,7 +54,8 @@ LONG ScaleToDpi(LONG value, UINT dpi);
 ButtonLayout FitButtonLayout(const ButtonLayout& measured, UINT measuredDpi,
                              const CaptionGeometry& geometry);
 ButtonLayout ButtonLayoutFor(const CaptionGeometry& geometry);  // the process's measured values
-// Shown only when it fits between the caption icon and the system buttons;
+// Shown only when it fits between the caption icon and the system buttons,
+// and never in a caption that the application draws itself;
 // a hidden button is neither painted nor clicked nor kept from the system.
 bool ButtonShown(const CaptionGeometry& geometry, const ButtonLayout& layout);
 
