@@ -172,6 +172,8 @@ TEST(ButtonMode, ChosenFromWhatTheSystemAnswers)
         {"composed, the window unanswered", {true, ANSWER_YES, ANSWER_NONE}, MODE_OVERLAY},
         {"composed, the window composed", {true, ANSWER_YES, ANSWER_YES}, MODE_OVERLAY},
         {"composed, the window draws its own", {true, ANSWER_YES, ANSWER_NO}, MODE_FRAME},
+        {"its own caption, no dwmapi", {false, ANSWER_NONE, ANSWER_NONE, true}, MODE_OVERLAY},
+        {"its own caption, not composed", {true, ANSWER_NO, ANSWER_NO, true}, MODE_OVERLAY},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ChooseButtonMode(c.answers), c.mode) << c.name;

@@ -66,6 +66,48 @@ TEST(OwnCaption, KnownClassesAsTheSystemComparesClassNames)
         EXPECT_EQ(IsOwnCaptionClass(c.name), c.known) << (c.name ? "" : "(null)");
 }
 
+// Pure: told where its caption buttons are, the button stands left of them
+// (right of them mirrored), centred in their band, by the rules of every caption.
+TEST(OwnCaption, ButtonStandsBesideTheButtonsItIsTold)
+{
+    const struct {
+        const char* name;
+        RECT buttons;  // window-relative, as on the screen
+        UINT dpi;
+        bool mirrored;
+        RECT screen;   // the button; empty: none
+    } cases[] = {
+        {"left of its buttons", {462, 0, 600, 32}, 96, false, {468, 57, 558, 75}},
+        {"mirrored: right of them", {0, 0, 138, 32}, 96, true, {242, 57, 332, 75}},
+        {"at 144 dpi", {393, 0, 600, 48}, 144, false, {352, 60, 487, 87}},
+        {"a band lower than the button", {462, 0, 600, 12}, 96, false, {468, 50, 558, 62}},
+        {"a band below a kept top border", {462, 8, 600, 40}, 96, false, {468, 65, 558, 83}},
+        {"just fits", {94, 0, 232, 32}, 96, false, {100, 57, 190, 75}},
+        {"too narrow: no button", {93, 0, 231, 32}, 96, false, {0, 0, 0, 0}},
+        {"nothing told", {0, 0, 0, 0}, 96, false, {0, 0, 0, 0}},
+        {"reaching past the window", {500, 0, 640, 32}, 96, false, {0, 0, 0, 0}},
+        {"above the window", {462, -4, 600, 28}, 96, false, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        CaptionGeometry g = {};
+        g.WindowOrigin = POINT{100, 50};
+        g.windowWidth = 600;
+        g.captionRect = RECT{8, 8, 400, 30};  // the system's, which says nothing here
+        g.captionWidth = 392;
+        g.captionHeight = 22;
+        g.iconRight = 30;
+        g.dpi = c.dpi;
+        g.mirrored = c.mirrored;
+        g.ownCaption = TRUE;
+        FitToCaptionButtons(c.buttons, &g);
+        const ButtonLayout measured = {90, 18, 4};
+        const RECT seen = ScreenButtonRect(g, FitButtonLayout(measured, BASE_DPI, g));
+        EXPECT_TRUE(EqualRect(&seen, &c.screen))
+            << c.name << ": (" << seen.left << "," << seen.top << ")-(" << seen.right << ","
+            << seen.bottom << ")";
+    }
+}
+
 // An application that draws its caption itself: its client takes the whole
 // window (or all but a top border), it paints its own title band and caption
 // buttons and answers the hit test for them.

@@ -2,6 +2,7 @@
 // looked up at run time.
 #include "button/frame_mode.h"
 
+#include "button/geometry.h"
 #include "core/trace.h"
 
 #include <dwmapi.h>  // the attributes' numbers; the functions are looked up
@@ -11,6 +12,8 @@ typedef HRESULT (WINAPI *GetWindowAttributeFunction)(HWND, DWORD, PVOID, DWORD);
 
 ButtonMode ChooseButtonMode(const CompositionAnswers& a)
 {
+    if (a.ownCaption)
+        return MODE_OVERLAY;
     if (!a.dwmPresent || a.composition != ANSWER_YES)
         return MODE_FRAME;
     return a.ncRendering == ANSWER_NO ? MODE_FRAME : MODE_OVERLAY;
@@ -36,7 +39,9 @@ static AttributeAnswer ReadAttribute(HMODULE dwm, HWND window, DWORD attribute)
 
 CompositionAnswers ReadCompositionAnswers(HWND window)
 {
-    CompositionAnswers answers = {false, ANSWER_NONE, ANSWER_NONE};
+    CompositionAnswers answers = {false, ANSWER_NONE, ANSWER_NONE, false};
+    CaptionGeometry geometry;
+    answers.ownCaption = ComputeCaptionGeometry(window, &geometry) && geometry.ownCaption;
     HMODULE dwm = LoadLibraryW(L"dwmapi.dll");
     if (dwm == nullptr)
         return answers;
@@ -65,4 +70,18 @@ bool WindowCloaked(HWND window)
     DWORD cloaked = 0;
     return get && SUCCEEDED(get(window, DWMWA_CLOAKED, &cloaked, sizeof(cloaked))) &&
            cloaked != 0;
+}
+
+bool CaptionButtonBounds(HWND window, RECT* bounds)
+{
+    HMODULE dwm = GetModuleHandleW(L"dwmapi.dll");
+    if (dwm == nullptr)
+        return false;
+    GetWindowAttributeFunction get =
+        (GetWindowAttributeFunction)GetProcAddress(dwm, "DwmGetWindowAttribute");
+    RECT answer = {0, 0, 0, 0};
+    if (!get || FAILED(get(window, DWMWA_CAPTION_BUTTON_BOUNDS, &answer, sizeof(answer))))
+        return false;
+    *bounds = answer;
+    return true;
 }

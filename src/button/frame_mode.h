@@ -16,9 +16,11 @@ struct CompositionAnswers {
     bool dwmPresent;             // dwmapi.dll could be loaded
     AttributeAnswer composition; // DwmIsCompositionEnabled
     AttributeAnswer ncRendering; // DWMWA_NCRENDERING_ENABLED of the window
+    bool ownCaption;             // the application draws its caption itself
 };
 
-// Pure. Composition decides, unless the window's own rendering answers no.
+// Pure. A caption the application draws itself has no frame to paint into;
+// otherwise composition decides, unless the window's own rendering answers no.
 ButtonMode ChooseButtonMode(const CompositionAnswers& answers);
 
 // The thin readers. dwmapi is looked up at run time, so that the library
@@ -26,3 +28,6 @@ ButtonMode ChooseButtonMode(const CompositionAnswers& answers);
 CompositionAnswers ReadCompositionAnswers(HWND window);
 // DWMWA_CLOAKED where it answers; false where it does not.
 bool WindowCloaked(HWND window);
+// DWMWA_CAPTION_BUTTON_BOUNDS (window-relative) where it answers, with
+// dwmapi as an overlay holds it loaded; false where it does not.
+bool CaptionButtonBounds(HWND window, RECT* bounds);

@@ -160,7 +160,7 @@ ButtonLayout ButtonLayoutFor(const CaptionGeometry& g)
 
 bool ButtonShown(const CaptionGeometry& g, const ButtonLayout& layout)
 {
-    return !g.ownCaption && layout.height > 0 && ButtonPosX(g, layout) >= g.iconRight;
+    return (!g.ownCaption || g.buttonsTold) && layout.height > 0 && ButtonPosX(g, layout) >= g.iconRight;
 }
 
 static bool HasMinOrMaxBox(DWORD style)
@@ -203,6 +203,7 @@ void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
     geometry->dpi = dpi ? dpi : (UINT)BASE_DPI;
     geometry->mirrored = (exStyle & WS_EX_LAYOUTRTL) ? TRUE : FALSE;
     geometry->ownCaption = FALSE;
+    geometry->buttonsTold = FALSE;
 }
 
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
@@ -215,6 +216,9 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
     const UINT dpi = WindowDpi(window);
     CaptionGeometryFrom(windowRect, style, exStyle, CaptionMetricsFor(dpi), geometry, dpi);
     geometry->ownCaption = DrawsOwnCaption(ReadCaption(window, geometry->captionRect.bottom));
+    RECT buttons;
+    if (geometry->ownCaption && ReadCaptionButtons(window, windowRect, &buttons))
+        FitToCaptionButtons(buttons, geometry);
     return true;
 }
 

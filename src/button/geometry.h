@@ -25,6 +25,9 @@ struct CaptionGeometry {
     // The application draws its caption itself: nothing here says where its
     // own controls are, so no button is shown over them.
     BOOL ownCaption;
+    // Such a window said where its own caption buttons are: the caption above
+    // is the band of their height, ending at them (FitToCaptionButtons).
+    BOOL buttonsTold;
 };
 
 struct ButtonLayout {
@@ -55,7 +58,8 @@ ButtonLayout FitButtonLayout(const ButtonLayout& measured, UINT measuredDpi,
                              const CaptionGeometry& geometry);
 ButtonLayout ButtonLayoutFor(const CaptionGeometry& geometry);  // the process's measured values
 // Shown only when it fits between the caption icon and the system buttons,
-// and never in a caption that the application draws itself;
+// and never in a caption that the application draws itself unless it told
+// where its caption buttons are;
 // a hidden button is neither painted nor clicked nor kept from the system.
 bool ButtonShown(const CaptionGeometry& geometry, const ButtonLayout& layout);
 

@@ -58,8 +58,105 @@ HWND MakeWindow(const wchar_t* title, int x, int y)
     return window;
 }
 
+// A caption the application draws itself: its band and its three caption
+// buttons at the top right, hit-tested and, where it tells, named by it.
+bool RemovesFrame(WPARAM kind)
+{
+    return kind == KIND_OWN_CAPTION_TELLS || kind == KIND_OWN_CAPTION_SILENT ||
+           kind == KIND_OWN_CAPTION_TELLS_MIRRORED;
+}
+
+bool TellsButtons(WPARAM kind)
+{
+    return kind == KIND_OWN_CAPTION_TELLS || kind == KIND_OWN_CLASS_TELLS ||
+           kind == KIND_OWN_CAPTION_TELLS_MIRRORED;
+}
+
+void PaintOwnCaption(HWND window)
+{
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    RECT client;
+    GetClientRect(window, &client);
+    HBRUSH band = CreateSolidBrush(RGB(0x20, 0x30, 0x40));
+    HBRUSH buttons = CreateSolidBrush(RGB(0xC0, 0x40, 0x40));
+    RECT top = {0, 0, client.right, OWN_BAND_HEIGHT};
+    FillRect(dc, &top, band);
+    RECT own = {client.right - OWN_BUTTONS * OWN_BUTTON_WIDTH, 0, client.right, OWN_BAND_HEIGHT};
+    FillRect(dc, &own, buttons);
+    RECT rest = {0, OWN_BAND_HEIGHT, client.right, client.bottom};
+    FillRect(dc, &rest, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    DeleteObject(band);
+    DeleteObject(buttons);
+    EndPaint(window, &ps);
+}
+
+// On the screen: the client's top right, or its top left where it is mirrored.
+void AnswerTitleBar(HWND window, TITLEBARINFOEX* info)
+{
+    RECT client, at;
+    GetClientRect(window, &client);
+    GetWindowRect(window, &at);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);  // a mirrored client's origin is its right edge
+    const bool mirrored = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    const LONG right = mirrored ? origin.x - client.right + OWN_BUTTONS * OWN_BUTTON_WIDTH
+                                : origin.x + client.right;
+    for (int i = 0; i < 3; ++i) {
+        const LONG left = right - (OWN_BUTTONS - i) * OWN_BUTTON_WIDTH;
+        info->rgrect[i == 2 ? 5 : 2 + i] =
+            RECT{left, origin.y, left + OWN_BUTTON_WIDTH, origin.y + OWN_BAND_HEIGHT};
+    }
+}
+
+LRESULT CALLBACK OwnCaption(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE)
+        SetWindowLongPtrW(window, GWLP_USERDATA,
+                          (LONG_PTR)((CREATESTRUCTW*)lParam)->lpCreateParams);
+    const WPARAM kind = (WPARAM)GetWindowLongPtrW(window, GWLP_USERDATA);
+    switch (message) {
+    case WM_NCCALCSIZE:
+        if (RemovesFrame(kind))
+            return 0;  // the client takes the whole window, at its making too
+        break;
+    case WM_NCHITTEST: {
+        POINT p = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+        ScreenToClient(window, &p);
+        RECT client;
+        GetClientRect(window, &client);
+        if (!RemovesFrame(kind) || p.y < 0 || p.y >= OWN_BAND_HEIGHT)
+            break;
+        return p.x >= client.right - OWN_BUTTONS * OWN_BUTTON_WIDTH ? HTCLOSE : HTCAPTION;
+    }
+    case WM_GETTITLEBARINFOEX:
+        if (!TellsButtons(kind))
+            break;
+        AnswerTitleBar(window, (TITLEBARINFOEX*)lParam);
+        return 0;
+    case WM_PAINT: PaintOwnCaption(window); return 0;
+    }
+    return Recording(window, message, wParam, lParam);
+}
+
+HWND MakeOwnCaption(WPARAM kind)
+{
+    const wchar_t* className =
+        kind == KIND_OWN_CLASS_SILENT || kind == KIND_OWN_CLASS_TELLS ? KNOWN_OWN_CAPTION_CLASS
+                                                                      : OWN_CAPTION_CLASS;
+    const DWORD exStyle = kind == KIND_OWN_CAPTION_TELLS_MIRRORED ? WS_EX_LAYOUTRTL : 0;
+    HWND window = CreateWindowExW(exStyle, className, L"Vorlint own caption",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 250, 250, 500, 300, nullptr,
+                                  nullptr, GetModuleHandleW(nullptr), (LPVOID)kind);
+    kindChild = nullptr;
+    UpdateWindow(window);
+    return window;
+}
+
 HWND MakeKind(WPARAM kind)
 {
+    if (kind >= KIND_OWN_CAPTION_TELLS)
+        return MakeOwnCaption(kind);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     DWORD style = WS_OVERLAPPEDWINDOW | WS_VISIBLE, exStyle = 0;
     const wchar_t* title = L"Vorlint kind window";
@@ -250,6 +347,11 @@ int RunTarget(int argc, wchar_t** argv)
     wc.hbrBackground = (HBRUSH)(COLOR_WINDOW + 1);
     wc.lpszClassName = TARGET_CLASS;
     RegisterClassW(&wc);
+    wc.lpfnWndProc = OwnCaption;
+    for (const wchar_t* own : {OWN_CAPTION_CLASS, KNOWN_OWN_CAPTION_CLASS}) {
+        wc.lpszClassName = own;
+        RegisterClassW(&wc);
+    }
     wc.lpfnWndProc = Control;
     wc.lpszClassName = TARGET_CONTROL_CLASS;
     RegisterClassW(&wc);

@@ -49,7 +49,19 @@ enum TargetKind {
     KIND_HASH_TITLE,    // title begins with '#'
     KIND_PLAIN_CHILD,   // child of the main window, no caption
     KIND_MIRRORED,      // decoratable, WS_EX_LAYOUTRTL
+    // Captions the application draws itself (no child over them): the frame
+    // removed through WM_NCCALCSIZE, its own band and caption buttons painted
+    // at the client's top right, where WM_GETTITLEBARINFOEX says they are...
+    KIND_OWN_CAPTION_TELLS,
+    KIND_OWN_CAPTION_SILENT,       // ...or the same, unanswered
+    KIND_OWN_CLASS_SILENT,         // a known self-drawn class, the system's frame
+    KIND_OWN_CLASS_TELLS,          // the same, answering with buttons in its client
+    KIND_OWN_CAPTION_TELLS_MIRRORED,  // the first, WS_EX_LAYOUTRTL
 };
+// The own caption's band and buttons, in client pixels from its top right.
+enum { OWN_BAND_HEIGHT = 32, OWN_BUTTON_WIDTH = 46, OWN_BUTTONS = 3 };
+#define OWN_CAPTION_CLASS L"VorlintTargetOwnCaption"
+#define KNOWN_OWN_CAPTION_CLASS L"Chrome_WidgetWin_1"
 // A link and 126 records of eight pointer-sized fields: 4036 bytes with 32-bit pointers.
 enum { POOL_BLOCK_BYTES = (1 + 8 * 126) * sizeof(void*) };
 
