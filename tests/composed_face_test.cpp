@@ -14,6 +14,7 @@
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "subclass/window_proc.h"
+#include "pixels.h"
 #include "test_support.h"
 
 namespace {
@@ -34,27 +35,9 @@ RECT ShownArea(const CaptionGeometry& g)
 // The window's own pixels, as it shows them (its DC's mirroring switched off).
 std::vector<unsigned> Shown(HWND window, const RECT& r)
 {
-    const int w = r.right - r.left, h = r.bottom - r.top;
     HDC dc = GetWindowDC(window);
     SetLayout(dc, 0);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, dib);
-    BitBlt(memory, 0, 0, w, h, dc, r.left, r.top, SRCCOPY);
-    GdiFlush();
-    std::vector<unsigned> pixels((const unsigned*)bits, (const unsigned*)bits + w * h);
-    for (unsigned& p : pixels)
-        p &= 0xFFFFFF;
-    SelectObject(memory, old);
-    DeleteObject(dib);
-    DeleteDC(memory);
+    std::vector<unsigned> pixels = Capture(dc, r);
     ReleaseDC(window, dc);
     return pixels;
 }

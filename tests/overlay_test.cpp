@@ -10,6 +10,7 @@
 
 #include "host_fixture.h"
 #include "menu_driver.h"
+#include "overlay_search.h"
 #include "png_writer.h"
 #include "resource.h"
 #include "user_input.h"
@@ -33,32 +34,6 @@ bool ReportWindows10For(const wchar_t* program)
                                     sizeof(version));
     RegCloseKey(opened);
     return set == ERROR_SUCCESS;
-}
-
-struct OverlaySearch {
-    DWORD process;
-    HWND owner;  // null: any owner
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOverlay(HWND window, LPARAM parameter)
-{
-    OverlaySearch& search = *(OverlaySearch*)parameter;
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (lstrcmpW(name, VORLINT_OVERLAY_CLASS) == 0 && process == search.process &&
-        (search.owner == nullptr || GetWindow(window, GW_OWNER) == search.owner))
-        search.found.push_back(window);
-    return TRUE;
-}
-
-std::vector<HWND> OverlaysOf(DWORD process, HWND owner = nullptr)
-{
-    OverlaySearch search = {process, owner, {}};
-    EnumWindows(CollectOverlay, (LPARAM)&search);
-    return search.found;
 }
 
 // Between the two clicks of a double click.

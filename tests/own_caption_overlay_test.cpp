@@ -6,42 +6,23 @@
 #include <vector>
 
 #include "host_fixture.h"
+#include "overlay_search.h"
 #include "target_protocol.h"
 #include "user_input.h"
 #include "button/own_caption.h"
 
 namespace {
 
-struct OverlaySearch {
-    DWORD process;
-    HWND owner;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK CollectOverlay(HWND window, LPARAM parameter)
-{
-    OverlaySearch& search = *(OverlaySearch*)parameter;
-    wchar_t name[64] = {};
-    GetClassNameW(window, name, 64);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (lstrcmpW(name, VORLINT_OVERLAY_CLASS) == 0 && process == search.process &&
-        GetWindow(window, GW_OWNER) == search.owner)
-        search.found.push_back(window);
-    return TRUE;
-}
-
 class OwnCaptionOverlay : public HostFixture {
 protected:
     HWND OverlayOf(HWND window)
     {
-        OverlaySearch search = {target_.Id(), window, {}};
-        for (int i = 0; i < 100 && search.found.empty(); ++i) {
-            EnumWindows(CollectOverlay, (LPARAM)&search);
-            if (search.found.empty())
-                PumpMessages(20);
+        std::vector<HWND> found = OverlaysOf(target_.Id(), window);
+        for (int i = 1; i < 100 && found.empty(); ++i) {
+            PumpMessages(20);
+            found = OverlaysOf(target_.Id(), window);
         }
-        return search.found.size() == 1 ? search.found[0] : nullptr;
+        return found.size() == 1 ? found[0] : nullptr;
     }
     bool ShownWithin(HWND overlay, int ms)
     {

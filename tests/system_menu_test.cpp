@@ -208,6 +208,8 @@ TEST_F(Decorated, EachShareEntryChosenSendsWhatTheButtonMenuSends)
         {"start this window", IDM_TOGGLE_WINDOW, 2, 0, NOTIFY_START_WINDOW, false, 1},
         {"pause", IDM_PAUSE_RESUME, 1, 1, NOTIFY_PAUSE, false, 1},
         {"resume", IDM_PAUSE_RESUME, 2, 1, NOTIFY_RESUME, false, 1},
+        {"pause, a share state out of range read as sharing", IDM_PAUSE_RESUME, 3, 1,
+         NOTIFY_PAUSE, false, 1},
         {"grayed toggle", IDM_TOGGLE_WINDOW, 1, 0, 0, false, 0, 1},
         {"grayed pause", IDM_PAUSE_RESUME, 1, 0, 0, false, 0},
     };

@@ -215,7 +215,8 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
     DWORD exStyle = (DWORD)GetWindowLongW(window, GWL_EXSTYLE);
     const UINT dpi = WindowDpi(window);
     CaptionGeometryFrom(windowRect, style, exStyle, CaptionMetricsFor(dpi), geometry, dpi);
-    geometry->ownCaption = DrawsOwnCaption(ReadCaption(window, geometry->captionRect.bottom));
+    geometry->ownCaption =
+        DrawsOwnCaption(ReadCaption(window, style, windowRect, geometry->captionRect.bottom));
     RECT buttons;
     if (geometry->ownCaption && ReadCaptionButtons(window, windowRect, &buttons))
         FitToCaptionButtons(buttons, geometry);

@@ -37,15 +37,14 @@ bool DrawsOwnCaption(const CaptionReading& r)
     return r.clientTop <= 0 || r.clientTop < r.captionBottom;
 }
 
-CaptionReading ReadCaption(HWND window, LONG captionBottom)
+CaptionReading ReadCaption(HWND window, DWORD style, const RECT& windowRect, LONG captionBottom)
 {
     CaptionReading reading = {};
-    reading.style = (DWORD)GetWindowLongW(window, GWL_STYLE);
+    reading.style = style;
     reading.captionBottom = captionBottom;
     reading.iconic = IsIconic(window) != FALSE;
-    RECT windowRect = {};
     POINT clientOrigin = {0, 0};
-    if (GetWindowRect(window, &windowRect) && ClientToScreen(window, &clientOrigin))
+    if (ClientToScreen(window, &clientOrigin))
         reading.clientTop = clientOrigin.y - windowRect.top;
     else
         reading.clientTop = captionBottom;  // nothing read: as the system lays it out

@@ -23,8 +23,9 @@ struct CaptionReading {
 bool DrawsOwnCaption(const CaptionReading& reading);
 // Pure. Class names compared as the system compares them, without case.
 bool IsOwnCaptionClass(const wchar_t* className);
-// The thin reader; captionBottom comes from the window's caption geometry.
-CaptionReading ReadCaption(HWND window, LONG captionBottom);
+// The thin reader; the style, the window's rectangle and captionBottom are
+// what the caption geometry has already read.
+CaptionReading ReadCaption(HWND window, DWORD style, const RECT& windowRect, LONG captionBottom);
 
 // Pure. The caption of a window that draws its own, given where its caption
 // buttons are (window-relative, as on the screen): the band of their height,

@@ -8,6 +8,7 @@
 #include "button/paint.h"
 #include "core/notify.h"
 #include "core/process_state.h"
+#include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/reaction.h"
@@ -176,12 +177,12 @@ bool OpensSystemMenu(HWND window, WPARAM wParam, LPARAM lParam)
 void CarryOutShareCommand(subclassData& record, UINT buttonCommand)
 {
     Trace("System menu choice: %d", (int)buttonCommand);
-    if (!ShareCommandAllowed(buttonCommand, sharedSettings.windowToggleDisabled,
-                             sharedSettings.pauseItemEnabled, sharedSettings.shareState,
-                             record.state))
+    const LONG shareState = ShareState();
+    if (!ShareCommandAllowed(buttonCommand, WindowToggleDisabled(), PauseItemEnabled(),
+                             shareState, record.state))
         return;
     if (buttonCommand == IDM_PAUSE_RESUME) {
-        const int notify = PauseResumeNotification(sharedSettings.shareState);
+        const int notify = PauseResumeNotification(shareState);
         if (notify != 0)
             NotifyHost(notify, record.window);
         return;

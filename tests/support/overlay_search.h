@@ -1,0 +1,33 @@
+// The library's overlay windows of a process, found as another process sees them.
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "vorlinthook.h"
+
+struct OverlaySearch {
+    DWORD process;
+    HWND owner;  // null: any owner
+    std::vector<HWND> found;
+};
+
+inline BOOL CALLBACK CollectOverlay(HWND window, LPARAM parameter)
+{
+    OverlaySearch& search = *(OverlaySearch*)parameter;
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (lstrcmpW(name, VORLINT_OVERLAY_CLASS) == 0 && process == search.process &&
+        (search.owner == nullptr || GetWindow(window, GW_OWNER) == search.owner))
+        search.found.push_back(window);
+    return TRUE;
+}
+
+inline std::vector<HWND> OverlaysOf(DWORD process, HWND owner = nullptr)
+{
+    OverlaySearch search = {process, owner, {}};
+    EnumWindows(CollectOverlay, (LPARAM)&search);
+    return search.found;
+}
