@@ -3,6 +3,7 @@
 
 #include "subclass/caption_hook.h"
 #include "subclass/hook_adoption.h"
+#include "subclass/nested_calls.h"
 #include "subclass/window_proc.h"
 
 #include <vector>
@@ -267,16 +268,22 @@ TEST(HookAdoption, FateOfTheHandleAndWhetherTheWindowHoldsTheThreadsHook)
     }
 }
 
-// A window whose own frame painting sends WM_CANCELMODE, a trigger, makes
-// every decoration start another: the thread still comes out of it.
+// Windows whose own frame painting sends WM_CANCELMODE, a trigger, to
+// themselves or to each other, make every decoration start another: the
+// repetition is stopped when it comes back to a window, so the thread comes
+// out of it at once, with both windows decorated.
 int cancelModesSent = 0;
-HWND selfCancelling = nullptr;
-LRESULT CancelOnNcPaint(UINT message)
+HWND loopWindows[2] = {};
+bool loopCrossed = false;
+LRESULT CancelOnNcPaint(HWND window, UINT message)
 {
-    if (message == WM_NCPAINT && selfCancelling && cancelModesSent < 500) {
-        ++cancelModesSent;
-        SendMessageW(selfCancelling, WM_CANCELMODE, 0, 0);
-    }
+    if (message != WM_NCPAINT || cancelModesSent >= 500)
+        return 0;
+    const int me = window == loopWindows[0] ? 0 : window == loopWindows[1] ? 1 : -1;
+    if (me < 0)
+        return 0;
+    ++cancelModesSent;
+    SendMessageW(loopWindows[loopCrossed ? 1 - me : me], WM_CANCELMODE, 0, 0);
     return 0;
 }
 
@@ -285,18 +292,63 @@ TEST_F(CaptionHook, NoSendStartsTheSameStepsWithoutEnd)
     HHOOK ours = SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc, nullptr,
                                    GetCurrentThreadId());
     ASSERT_NE(ours, nullptr);
-    selfCancelling = CreateRecordingWindow(L"Cancels itself");
-    cancelModesSent = 0;
-    Behaviour().probe = CancelOnNcPaint;
-    Deliver(selfCancelling, WM_CANCELMODE, 0, 0);
-    Behaviour().probe = nullptr;
-    EXPECT_TRUE(Ours(selfCancelling));
-    EXPECT_LE(cancelModesSent, 4 * MAX_NESTED_HOOK_CALLS);
+    for (bool crossed : {false, true}) {
+        SCOPED_TRACE(crossed ? "two windows starting each other's" : "a window starting its own");
+        loopWindows[0] = CreateRecordingWindow(L"Cancels itself");
+        loopWindows[1] = CreateRecordingWindow(L"Cancels the other");
+        loopCrossed = crossed;
+        cancelModesSent = 0;
+        Behaviour().probeWindow = CancelOnNcPaint;
+        Deliver(loopWindows[0], WM_CANCELMODE, 0, 0);
+        Behaviour().probeWindow = nullptr;
+        EXPECT_TRUE(Ours(loopWindows[0]));
+        EXPECT_EQ(Ours(loopWindows[1]), crossed);
+        EXPECT_LE(cancelModesSent, 4);
+        for (HWND& w : loopWindows) {
+            Command(w, CAPTION_OFF);
+            EXPECT_FALSE(Ours(w));
+            DestroyWindow(w);
+            w = nullptr;
+        }
+    }
     UnhookWindowsHookEx(ours);
-    Command(selfCancelling, CAPTION_OFF);
-    EXPECT_FALSE(Ours(selfCancelling));
-    DestroyWindow(selfCancelling);
-    selfCancelling = nullptr;
+}
+
+// Calls nested inside others on a thread: only the same steps coming back
+// for a window whose innermost steps they are is a loop.
+TEST(NestedHookCalls, OnlyTheSameStepsForTheSameWindowAreALoop)
+{
+    HWND a = (HWND)0x100, b = (HWND)0x200;
+    const StepsUnderWay decoratingA[] = {{a, STEPS_DECORATE}};
+    const StepsUnderWay aThenB[] = {{a, STEPS_DECORATE}, {b, STEPS_DECORATE}};
+    const StepsUnderWay aReleasedInside[] = {{a, STEPS_DECORATE}, {b, STEPS_DECORATE},
+                                             {a, STEPS_RELEASE}};
+    StepsUnderWay full[MAX_NESTED_HOOK_CALLS];
+    for (int i = 0; i < MAX_NESTED_HOOK_CALLS; ++i)
+        full[i] = {(HWND)(LONG_PTR)(0x1000 + i), STEPS_DECORATE};
+    struct Row {
+        const char* what;
+        const StepsUnderWay* underWay;
+        int count;
+        HWND window;
+        HookSteps steps;
+        CallFate fate;
+    } rows[] = {
+        {"nothing under way", nullptr, 0, a, STEPS_DECORATE, CALL_CARRIED_OUT},
+        {"another window", decoratingA, 1, b, STEPS_DECORATE, CALL_CARRIED_OUT},
+        {"other steps, same window", decoratingA, 1, a, STEPS_RELEASE, CALL_CARRIED_OUT},
+        {"same steps, same window", decoratingA, 1, a, STEPS_DECORATE, CALL_REPEATS},
+        {"same steps under another window's", aThenB, 2, a, STEPS_DECORATE, CALL_REPEATS},
+        {"the innermost is a release", aReleasedInside, 3, a, STEPS_DECORATE, CALL_CARRIED_OUT},
+        {"a release inside the release", aReleasedInside, 3, a, STEPS_RELEASE, CALL_REPEATS},
+        {"deep, all different", full, MAX_NESTED_HOOK_CALLS - 1, a, STEPS_DECORATE,
+         CALL_CARRIED_OUT},
+        {"no room left", full, MAX_NESTED_HOOK_CALLS, a, STEPS_DECORATE, CALL_TOO_DEEP},
+        {"no room left, a repeat", full, MAX_NESTED_HOOK_CALLS, (HWND)0x1000, STEPS_DECORATE,
+         CALL_REPEATS},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(FateOfCall(r.underWay, r.count, r.window, r.steps), r.fate) << r.what;
 }
 
 // A child subclassed under the button's corner is released with its window

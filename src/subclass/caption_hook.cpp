@@ -236,23 +236,30 @@ static void Release(HWND window)
     RemoveCaptionHook(window, FindSubclassData(window));
 }
 
-// The steps send messages that pass through here again. Calls nested deeper
-// than a command arriving during a repaint of another process's window can
-// only be a loop (a message number that makes a send trigger the steps
-// again): such a call only settles the hook it brought, so no value can keep
-// a thread busy without end.
+// The steps send messages that pass through here again, and a command from
+// the host can come while a send of ours waits for another process (Wine
+// answers the host before this hook runs, so commands to windows of two
+// processes overlap). Such calls are carried out in the order they come, but
+// the same steps starting again for the same window inside themselves are a
+// loop: that call only settles the hook it brought.
 static void CarryOutCall(ThreadHook* t, const HookCall& call)
 {
-    if (t != nullptr && t->calls > MAX_NESTED_HOOK_CALLS) {
-        Trace("Nested too deep, not acting on %x", call.message);
-        if (IsHookMessage(call.message) && IsDecorateCommand(call.wParam))
-            AdoptHook(t, nullptr, (HHOOK)call.lParam, call.echoed);
-        return;
+    const HookSteps steps = IsRelease(call) ? STEPS_RELEASE : STEPS_DECORATE;
+    if (t != nullptr) {
+        if (FateOfCall(t->underWay, t->underWayCount, call.window, steps) != CALL_CARRIED_OUT) {
+            Trace("Steps under way already, not acting on %x", call.message);
+            if (IsHookMessage(call.message) && IsDecorateCommand(call.wParam))
+                AdoptHook(t, nullptr, (HHOOK)call.lParam, call.echoed);
+            return;
+        }
+        t->underWay[t->underWayCount++] = {call.window, steps};
     }
-    if (Triggers(call))
+    if (steps == STEPS_DECORATE)
         Decorate(t, call);
-    if (IsRelease(call))
+    else
         Release(call.window);
+    if (t != nullptr)
+        --t->underWayCount;
 }
 
 static LRESULT PassDown(int code, WPARAM wParam, LPARAM lParam)

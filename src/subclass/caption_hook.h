@@ -9,9 +9,6 @@
 // CallNextHookEx.
 void SetNextHook(HHOOK hook);
 
-// Calls of the hook procedure carried out inside one another on one thread.
-enum { MAX_NESTED_HOOK_CALLS = 4 };
-
 // nextHook becomes the hook; so does the record's hook when there is a record.
 void StoreCaptionHook(subclassData* record, HHOOK hook);
 // The window gives up its hold on its thread's hook; the hook is removed when

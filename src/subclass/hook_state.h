@@ -3,6 +3,7 @@
 // hooked thread keeps. Part of ProcessState (core/process_state.h).
 #pragma once
 #include <windows.h>
+#include "subclass/nested_calls.h"
 
 enum {
     MAX_HOOKED_THREADS = 64,  // threads of one process that keep a caption hook at once
@@ -26,6 +27,8 @@ struct ThreadHook {
     HHOOK strays[MAX_STRAY_HOOKS] = {};      // other handles that came, removed with it
     int strayCount = 0;
     int calls = 0;                           // calls being carried out on the thread
+    StepsUnderWay underWay[MAX_NESTED_HOOK_CALLS] = {};  // their steps, outermost first
+    int underWayCount = 0;
     bool passingOn = false;                  // passing is being handed down the chain
     HookCall passing = {};
     bool echoed = false;                     // passing came back through a second hook

@@ -269,6 +269,15 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     case TARGET_HANG: Sleep((DWORD)wParam); return 0;
     case TARGET_NEW_WINDOW: return (LRESULT)MakeWindow(L"Vorlint later window", 200, 200);
+    case TARGET_NEW_WINDOW_AT: {
+        HWND made = CreateWindowExW(0, TARGET_CLASS, L"Vorlint row window", WS_OVERLAPPEDWINDOW,
+                                    (short)LOWORD(wParam), (short)HIWORD(wParam),
+                                    LOWORD(lParam), HIWORD(lParam), nullptr, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(made, SW_SHOWNOACTIVATE);
+        UpdateWindow(made);
+        return (LRESULT)made;
+    }
     case TARGET_LAST_NCPAINT: return (LRESULT)lastNcPaint[(HWND)wParam];
     case TARGET_CLEAR:
         EnterCriticalSection(&countsLock);

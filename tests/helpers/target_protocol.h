@@ -39,6 +39,8 @@ enum {
                                         // here (with the module seen loaded last)
     TARGET_HOOK_PASSING_NOTHING,        // wParam 1: a WH_CALLWNDPROCRET hook on the main thread
                                         // that never calls the next hook; 0: removed again
+    TARGET_NEW_WINDOW_AT,               // wParam MAKEWPARAM(x, y), lParam MAKELPARAM(width,
+                                        // height): a captioned window there, shown, no focus
 };
 
 enum TargetKind {

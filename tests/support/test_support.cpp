@@ -36,7 +36,9 @@ static LRESULT Answer(HWND window, UINT message, WPARAM wParam, LPARAM lParam, b
 static LRESULT Record(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool unicode)
 {
     size_t index = messageLog.size();
-    LRESULT probe = behaviour.probe ? behaviour.probe(message) : 0;
+    LRESULT probe = behaviour.probe         ? behaviour.probe(message)
+                    : behaviour.probeWindow ? behaviour.probeWindow(window, message)
+                                            : 0;
     messageLog.push_back({window, message, wParam, lParam, GetWindowLongW(window, GWL_STYLE), 0,
                           probe});
     LRESULT answer = Answer(window, message, wParam, lParam, unicode);

@@ -32,6 +32,8 @@ struct RecordingBehaviour {
     bool copyNcPaintRegion = false;
     // Asked while a message is handled; its answer is logged as probe.
     LRESULT (*probe)(UINT message) = nullptr;
+    // The same, told which window.
+    LRESULT (*probeWindow)(HWND window, UINT message) = nullptr;
 };
 RecordingBehaviour& Behaviour();
 // The region handed to the last WM_NCPAINT with a region, copied.
