@@ -39,6 +39,7 @@ enum {
                                         // here (with the module seen loaded last)
     TARGET_HOOK_PASSING_NOTHING,        // wParam 1: a WH_CALLWNDPROCRET hook on the main thread
                                         // that never calls the next hook; 0: removed again
+    TARGET_GDI_OBJECTS,                 // GDI objects this process holds (gdi_count.h)
 };
 
 enum TargetKind {
