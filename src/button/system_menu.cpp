@@ -178,8 +178,8 @@ void RemoveShareEntries(HWND window)
         DeleteShareEntries(menu);
 }
 
-// The window has a menu of its own once it carries our block: reading it
-// then makes no copy.
+// A window that carries our block has its own copy of the menu already, as
+// has one whose menu holds our ids (its application made it to put them in).
 static bool MenuCarriesEntry(HWND window, UINT id)
 {
     HMENU menu = GetSystemMenu(window, FALSE);
@@ -189,18 +189,20 @@ static bool MenuCarriesEntry(HWND window, UINT id)
 
 UINT ShareCommandOfMessage(HWND window, WPARAM systemCommand, const subclassData& record)
 {
-    if (ButtonCommandOf(systemCommand) == 0)
-        return 0;
     SystemCommandFacts facts = {};
     facts.command = systemCommand;
     // A chosen entry arrives posted by the menu on this thread.
     facts.sentByAnotherThread =
         (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
-    facts.menuCarriesEntry = !facts.sentByAnotherThread && MenuCarriesEntry(window, (UINT)systemCommand);
     facts.windowToggleDisabled = WindowToggleDisabled();
     facts.pauseItemEnabled = PauseItemEnabled();
     facts.shareState = ShareState();
     facts.recordState = record.state;
+    // The menu last, for a command that passes everything else.
+    facts.menuCarriesEntry = true;
+    if (ShareCommandToTake(facts) == 0)
+        return 0;
+    facts.menuCarriesEntry = MenuCarriesEntry(window, (UINT)systemCommand);
     return ShareCommandToTake(facts);
 }
 
