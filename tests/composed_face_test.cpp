@@ -14,6 +14,7 @@
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "subclass/window_proc.h"
+#include "gdi_count.h"
 #include "pixels.h"
 #include "test_support.h"
 
@@ -239,6 +240,57 @@ TEST_F(ComposedFaces, ComposedAgainOnlyWhenWhatItShowsChanges)
         if (s.window == 0 && s.state == 0)
             kept = now;
     }
+}
+
+// A hundred compositions, each with the language, the DPI, the measured width
+// or the direction changed, leave every composed face's memory DC holding its
+// bitmap and a fresh DC's own font, pen and brush (the label font given back
+// before it is deleted: Wine keeps a deleted object alive while a DC holds it),
+// and the process holding the objects it held before once the faces are
+// given back.
+TEST_F(ComposedFaces, HundredCompositionsLeaveNoObjectSelectedAndNoneBehind)
+{
+    HWND windows[2] = {Window(0), Window(WS_EX_LAYOUTRTL)};
+    auto paint = [&](int w, const char* languageCode, UINT dpi) {
+        CaptionGeometry g = Geometry(windows[w]);
+        g.dpi = dpi;
+        HDC dc = GetWindowDC(windows[w]);
+        const ButtonLayout layout = ButtonLayoutFor(g);
+        const bool painted = PaintComposedFace(
+            dc, POINT{ButtonPosX(g, layout), ButtonPosY(g, layout)}, g, 1, languageCode);
+        ReleaseDC(windows[w], dc);
+        return painted;
+    };
+    ASSERT_TRUE(paint(0, "en", BASE_DPI));  // loads and measures
+    ForgetComposedFaces();
+    HDC fresh = CreateCompatibleDC(nullptr);
+    const HGDIOBJ font = GetCurrentObject(fresh, OBJ_FONT), pen = GetCurrentObject(fresh, OBJ_PEN),
+                  brush = GetCurrentObject(fresh, OBJ_BRUSH);
+    DeleteDC(fresh);
+    const LONG before = GdiObjectsHeld();
+    const char* const languages[] = {"en", "ja"};  // the two label fonts
+    const UINT dpis[] = {BASE_DPI, 120, 144};
+    const LONG widths[] = {0, 150};                // 0: as measured
+    for (int i = 0; i < 100; ++i) {
+        // Each direction's face in turn, something of it changed every time.
+        const int w = i % 2, round = i / 2;
+        const UINT dpi = dpis[(round / 2) % 3];
+        if (widths[(round / 6) % 2] != 0 && processState.button.measuredDpi == dpi)
+            processState.button.buttonWidth = widths[(round / 6) % 2];
+        const LONG composed = processState.button.composedFaces;
+        ASSERT_TRUE(paint(w, languages[round % 2], dpi)) << i;
+        EXPECT_EQ(processState.button.composedFaces - composed, 1) << i << ": composed anew";
+        for (const ComposedFace& face : processState.button.faces) {
+            if (face.dc == nullptr)
+                continue;
+            ASSERT_EQ(GetCurrentObject(face.dc, OBJ_FONT), font) << i << ": a font left selected";
+            ASSERT_EQ(GetCurrentObject(face.dc, OBJ_PEN), pen) << i;
+            ASSERT_EQ(GetCurrentObject(face.dc, OBJ_BRUSH), brush) << i;
+            ASSERT_EQ(GetCurrentObject(face.dc, OBJ_BITMAP), face.bitmap) << i;
+        }
+    }
+    ForgetComposedFaces();
+    EXPECT_EQ(GdiObjectsHeld(), before);
 }
 
 // Through the window's own procedure, as the system paints it: frame paints,

@@ -93,6 +93,59 @@ TEST_F(EndToEnd, ActivationFollowing)
     }
 }
 
+// Every composition of the button's face gives back what it made: a composed
+// face holds its memory DC and its bitmap and nothing else, and a hundred
+// compositions (the system's looks, the direction and the face changing) and
+// a release leave the target holding the GDI objects it held before. The
+// target counts them itself: Wine's GetGuiResources answers 0.
+TEST_F(EndToEnd, RecomposedFacesLeaveTheTargetsGdiObjectsAsTheyWere)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"GDI target"));
+    HWND main = target.Main();
+    hookWindow_(main, 0, 0, 1);
+    ASSERT_TRUE(Ours(main));
+    const LONG exStyle = GetWindowLongW(main, GWL_EXSTYLE);
+    auto redraw = [&] { SendMessageW(main, WM_NULL, CAPTION_REDRAW, 0); };
+    auto forget = [&] { SendMessageW(main, WM_SETTINGCHANGE, 0, 0); };  // faces composed anew
+    auto mirror = [&](bool on) {
+        SetWindowLongW(main, GWL_EXSTYLE, on ? exStyle | WS_EX_LAYOUTRTL : exStyle);
+    };
+    auto toggleFace = [&] { SendMessageW(main, WM_NCLBUTTONDOWN, HTCAPTION, LabelPoint(main)); };
+    // Every face and direction once, and every DC the paints use, first.
+    for (int face = 0; face < 2; ++face) {
+        for (bool mirrored : {true, false}) {
+            mirror(mirrored);
+            redraw();
+        }
+        toggleFace();
+    }
+    ASSERT_TRUE(ShowsStopButton(main));
+    forget();
+    const LRESULT none = target.Ask(TARGET_GDI_OBJECTS);
+    redraw();
+    const LRESULT one = target.Ask(TARGET_GDI_OBJECTS);
+    EXPECT_EQ(one - none, 2) << "a composed face holds its memory DC and its bitmap only";
+    for (int i = 0; i < 100; ++i) {
+        forget();
+        mirror(i % 2 == 1);
+        if (i % 4 == 0)
+            toggleFace();
+        redraw();
+    }
+    mirror(false);
+    if (!ShowsStopButton(main))
+        toggleFace();
+    forget();
+    redraw();
+    EXPECT_TRUE(ShowsStopButton(main));
+    EXPECT_EQ(target.Ask(TARGET_GDI_OBJECTS), one) << "as many as before the hundred";
+    unhookWindow_(main);
+    EXPECT_FALSE(Ours(main));
+    EXPECT_EQ(target.Ask(TARGET_GDI_OBJECTS), one) << "as many as before, released";
+    EXPECT_TRUE(target.Alive());
+}
+
 TEST_F(EndToEnd, PreviousWindowInAnotherProcessIsRepainted)
 {
     TargetProcess first, second;

@@ -96,7 +96,7 @@ TEST(ShareEntries, IdsAreSystemCommandsThatNameTheButtonMenusCommands)
         {SHARE_ENTRY_BASE + 0x20, IDM_CHOOSE_WINDOW},
         {SHARE_ENTRY_BASE + 0x40, IDM_PAUSE_RESUME},
         {SHARE_ENTRY_BASE + 0x60, IDM_TOGGLE_WINDOW},
-        {SHARE_ENTRY_BASE + 0x63, IDM_TOGGLE_WINDOW},  // the system's low bits
+        {SHARE_ENTRY_BASE + 0x63, 0},                  // a chosen entry's id comes as it is
         {SHARE_ENTRY_BASE + 0x30, 0},                  // 21003 is no command
         {SHARE_ENTRY_BASE + 0x50, 0},
         {SHARE_ENTRY_LEADING_SEPARATOR, 0},
@@ -107,7 +107,7 @@ TEST(ShareEntries, IdsAreSystemCommandsThatNameTheButtonMenusCommands)
     for (const auto& c : cases) {
         EXPECT_EQ(ButtonCommandOf(c.systemCommand), c.command) << std::hex << c.systemCommand;
         if (c.command != 0)
-            EXPECT_EQ(ShareEntryId(c.command), c.systemCommand & ~(WPARAM)0xF);
+            EXPECT_EQ(ShareEntryId(c.command), c.systemCommand);
     }
     for (UINT id : {ShareEntryId(IDM_HELP), ShareEntryId(IDM_TOGGLE_WINDOW), ShareSeparatorId(0),
                     ShareSeparatorId(2)}) {
@@ -147,6 +147,43 @@ TEST(ShareEntries, OnlyWhatTheButtonMenuWouldLetBeChosenActs)
                   c.allowed)
             << c.command << " " << (int)c.toggleDisabled << c.pauseEnabled << c.shareState
             << c.recordState;
+}
+
+// A system command is ours only when the user chose one of our entries: its
+// exact id, from a system menu that carries our block, on the window's own
+// thread, while the entry is enabled. Anything else is the application's.
+TEST(ShareEntries, SystemCommandIsTakenOnlyAsAChoiceOfOurEnabledEntry)
+{
+    const WPARAM help = ShareEntryId(IDM_HELP);
+    const WPARAM toggle = ShareEntryId(IDM_TOGGLE_WINDOW);
+    const WPARAM pause = ShareEntryId(IDM_PAUSE_RESUME);
+    const struct {
+        const char* name;
+        SystemCommandFacts facts;  // command, sent by another thread, menu carries it,
+                                   // toggle disabled, pause enabled, share state, record state
+        UINT taken;
+    } cases[] = {
+        {"help chosen", {help, false, true, 0, 1, 1, 1}, IDM_HELP},
+        {"stop sharing chosen", {ShareEntryId(IDM_STOP_SHARING), false, true, 0, 1, 1, 1},
+         IDM_STOP_SHARING},
+        {"toggle chosen", {toggle, false, true, 0, 1, 1, 0}, IDM_TOGGLE_WINDOW},
+        {"resume chosen while paused", {pause, false, true, 0, 1, 2, 0}, IDM_PAUSE_RESUME},
+        {"sent by another process", {help, true, false, 0, 1, 1, 1}, 0},
+        {"sent by another process, menu carrying it", {help, true, true, 0, 1, 1, 1}, 0},
+        {"the application's menu uses our ids: no block of ours", {help, false, false, 0, 1, 1, 1},
+         0},
+        {"the application's own id beside our block", {SHARE_ENTRY_BASE + 0x30, false, true, 0, 1, 1, 1},
+         0},
+        {"low bits set", {help + 3, false, true, 0, 1, 1, 1}, 0},
+        {"a separator's id", {ShareSeparatorId(0), false, true, 0, 1, 1, 1}, 0},
+        {"past our block", {SHARE_ENTRY_END, false, true, 0, 1, 1, 1}, 0},
+        {"a system command", {SC_CLOSE, false, true, 0, 1, 1, 1}, 0},
+        {"grayed toggle", {toggle, false, true, 1, 1, 1, 1}, 0},
+        {"grayed pause, window not shared", {pause, false, true, 0, 1, 1, 0}, 0},
+        {"no pause entry", {pause, false, true, 0, 0, 1, 1}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ShareCommandToTake(c.facts), c.taken) << c.name;
 }
 
 TEST_F(Decorated, SystemMenuCarriesTheButtonMenusEntriesAsTheyStandNow)
@@ -253,6 +290,76 @@ TEST_F(Decorated, ShareCommandOfAGrayedEntryActsOnNothing)
     SendMessageW(window_, WM_SYSCOMMAND, ShareEntryId(IDM_TOGGLE_WINDOW), 0);
     EXPECT_EQ(record_->state, 1);
     EXPECT_EQ(sink_.Count(), 0);
+    sharedSettings.windowToggleDisabled = 0;
+}
+
+int TimesLogged(HWND window, UINT message, WPARAM wParam)
+{
+    int n = 0;
+    for (const LoggedMessage& m : MessageLog())
+        n += m.window == window && m.message == message && m.wParam == wParam;
+    return n;
+}
+
+// Sent by another process, as a companion program of the application may.
+void SendFromAnotherProcess(HWND window, WPARAM command)
+{
+    ChildProcess peer;
+    ASSERT_TRUE(peer.Start(PeerCommand(L"send-syscommand " +
+                                       std::to_wstring((UINT_PTR)window) + L" " +
+                                       std::to_wstring(command))));
+    long code = -1;
+    for (int i = 0; i < 1000 && code == -1; ++i) {
+        PumpMessages(10);
+        code = peer.Wait(0);
+    }
+    EXPECT_EQ(code, 0) << "the peer's send";
+}
+
+// Every system command that is not a choice of our enabled entries reaches
+// the application's own procedure, once and as it was, and acts on nothing.
+TEST_F(Decorated, SystemCommandsThatAreNotOurChoiceReachTheApplication)
+{
+    enum How { POSTED, SENT_BY_ANOTHER_PROCESS };
+    const struct {
+        const char* name;
+        How how;
+        WPARAM command;
+        BYTE toggleDisabled;
+        LONG recordState;
+        bool ours;  // the control: the menu's own way, taken
+    } cases[] = {
+        {"our help entry, posted as the menu posts it", POSTED, ShareEntryId(IDM_HELP), 0, 1, true},
+        {"our help entry, sent by another process", SENT_BY_ANOTHER_PROCESS, ShareEntryId(IDM_HELP),
+         0, 1, false},
+        {"our toggle, sent by another process", SENT_BY_ANOTHER_PROCESS,
+         ShareEntryId(IDM_TOGGLE_WINDOW), 0, 1, false},
+        {"an id in our range that is no entry", POSTED, SHARE_ENTRY_BASE + 0x30, 0, 1, false},
+        {"our toggle's id with low bits", POSTED, ShareEntryId(IDM_TOGGLE_WINDOW) + 3, 0, 1, false},
+        {"our leading separator's id", POSTED, ShareSeparatorId(0), 0, 1, false},
+        {"our grayed toggle", POSTED, ShareEntryId(IDM_TOGGLE_WINDOW), 1, 1, false},
+        {"our grayed pause", POSTED, ShareEntryId(IDM_PAUSE_RESUME), 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        sharedSettings.windowToggleDisabled = c.toggleDisabled;
+        record_->state = c.recordState;
+        sink_.Clear();
+        ClearMessageLog();
+        if (c.how == POSTED) {
+            PostMessageW(window_, WM_SYSCOMMAND, c.command, 0);
+            PumpMessages(100);
+        } else {
+            SendFromAnotherProcess(window_, c.command);
+        }
+        EXPECT_EQ(record_->state, c.recordState) << c.name;
+        if (c.ours) {
+            EXPECT_EQ(TimesLogged(window_, WM_SYSCOMMAND, c.command), 0) << c.name;
+            EXPECT_EQ(sink_.Count(), 1) << c.name;
+        } else {
+            EXPECT_EQ(TimesLogged(window_, WM_SYSCOMMAND, c.command), 1) << c.name;
+            EXPECT_EQ(sink_.Count(), 0) << c.name;
+        }
+    }
     sharedSettings.windowToggleDisabled = 0;
 }
 
@@ -409,9 +516,19 @@ TEST_F(Decorated, SystemMenuWithOneOfOurIdsIsLeftAlone)
     HWND window = CreateRecordingWindow(L"An application", TEST_CAPTION_STYLE, 0,
                                         {150, 150, 650, 450});
     AppendMenuW(GetSystemMenu(window, FALSE), MF_STRING, ShareEntryId(IDM_HELP), L"Its own");
+    bool opened = false;
+    OpenSystemMenu(window, BY_ALT_SPACE, 0, &opened);  // the system sets its entries' states
+    ASSERT_TRUE(opened);
     const std::vector<Item> before = SystemMenuItems(window);
     ASSERT_NE(Subclass(nullptr, window), nullptr);
     EXPECT_TRUE(SystemMenuItems(window) == before) << Describe(SystemMenuItems(window));
+    // Its entry is its own: chosen, it reaches its procedure and sends nothing.
+    sink_.Clear();
+    ClearMessageLog();
+    OpenSystemMenu(window, BY_ALT_SPACE, ShareEntryId(IDM_HELP), &opened);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(TimesLogged(window, WM_SYSCOMMAND, ShareEntryId(IDM_HELP)), 1);
+    EXPECT_EQ(sink_.Count(), 0);
     UnSubclass(window, false);
     EXPECT_TRUE(SystemMenuItems(window) == before) << Describe(SystemMenuItems(window));
     DestroyWindow(window);

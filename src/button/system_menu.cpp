@@ -34,11 +34,10 @@ bool IsShareEntryId(UINT id)
 
 UINT ButtonCommandOf(WPARAM systemCommand)
 {
-    // The system may set the low four bits of a system command.
-    const WPARAM id = systemCommand & ~(WPARAM)0xF;
-    if (id < SHARE_ENTRY_BASE || id >= SHARE_ENTRY_LEADING_SEPARATOR)
+    if (systemCommand < SHARE_ENTRY_BASE || systemCommand >= SHARE_ENTRY_LEADING_SEPARATOR ||
+        systemCommand % SHARE_ENTRY_STEP != 0)
         return 0;
-    const UINT command = IDM_HELP + (UINT)(id - SHARE_ENTRY_BASE) / SHARE_ENTRY_STEP;
+    const UINT command = IDM_HELP + (UINT)(systemCommand - SHARE_ENTRY_BASE) / SHARE_ENTRY_STEP;
     switch (command) {
     case IDM_HELP:
     case IDM_STOP_SHARING:
@@ -60,6 +59,17 @@ bool ShareCommandAllowed(UINT buttonCommand, BYTE windowToggleDisabled, LONG pau
                (PauseEntry(shareState, recordState).state & MFS_GRAYED) == 0;
     default: return ButtonCommandOf(ShareEntryId(buttonCommand)) != 0;
     }
+}
+
+UINT ShareCommandToTake(const SystemCommandFacts& facts)
+{
+    const UINT command = ButtonCommandOf(facts.command);
+    if (command == 0 || facts.sentByAnotherThread || !facts.menuCarriesEntry)
+        return 0;
+    if (!ShareCommandAllowed(command, facts.windowToggleDisabled, facts.pauseItemEnabled,
+                             facts.shareState, facts.recordState))
+        return 0;
+    return command;
 }
 
 static UINT ItemId(HMENU menu, int position)
@@ -136,30 +146,29 @@ static void InsertCopyOf(HMENU menu, int at, HMENU popup)
 
 void RefreshShareEntries(HWND window, const subclassData& record)
 {
-    HMENU menu = GetSystemMenu(window, FALSE);
-    if (menu == nullptr)
-        return;
-    int at = PositionOf(menu, ShareSeparatorId(0));
-    if (at < 0) {
-        if (HoldsAnyShareId(menu)) {
-            Trace("System menu holds our ids already: no share entries");
-            return;
-        }
-        at = GetMenuItemCount(menu);
-    }
+    // Ours first: GetSystemMenu gives a window its own copy of the menu, made
+    // only where our entries then go in.
     HMENU loaded = LoadMenuW(processState.module.moduleInstance, MAKEINTRESOURCEW(IDR_BUTTON_MENU));
     HMENU popup = loaded ? GetSubMenu(loaded, 0) : nullptr;
-    if (popup == nullptr) {
-        if (loaded)
-            DestroyMenu(loaded);
-        return;
+    HMENU menu = popup ? GetSystemMenu(window, FALSE) : nullptr;
+    int at = menu ? PositionOf(menu, ShareSeparatorId(0)) : -1;
+    if (menu != nullptr && at < 0) {
+        if (HoldsAnyShareId(menu)) {
+            Trace("System menu holds our ids already: no share entries");
+            menu = nullptr;
+        } else {
+            at = GetMenuItemCount(menu);
+        }
     }
-    SetRunTimeEntries(popup, record.state);
-    DeleteShareEntries(menu);
-    // The application's entries may have moved up meanwhile; ours go back where they began.
-    const int count = GetMenuItemCount(menu);
-    InsertCopyOf(menu, at < count ? at : count, popup);
-    DestroyMenu(loaded);
+    if (menu != nullptr) {
+        SetRunTimeEntries(popup, record.state);
+        DeleteShareEntries(menu);
+        // The application's entries may have moved up meanwhile; ours go back where they began.
+        const int count = GetMenuItemCount(menu);
+        InsertCopyOf(menu, at < count ? at : count, popup);
+    }
+    if (loaded)
+        DestroyMenu(loaded);
 }
 
 void RemoveShareEntries(HWND window)
@@ -167,6 +176,34 @@ void RemoveShareEntries(HWND window)
     HMENU menu = GetSystemMenu(window, FALSE);
     if (menu != nullptr && PositionOf(menu, ShareSeparatorId(0)) >= 0)
         DeleteShareEntries(menu);
+}
+
+// A window that carries our block has its own copy of the menu already, as
+// has one whose menu holds our ids (its application made it to put them in).
+static bool MenuCarriesEntry(HWND window, UINT id)
+{
+    HMENU menu = GetSystemMenu(window, FALSE);
+    return menu != nullptr && PositionOf(menu, ShareSeparatorId(0)) >= 0 &&
+           PositionOf(menu, id) >= 0;
+}
+
+UINT ShareCommandOfMessage(HWND window, WPARAM systemCommand, const subclassData& record)
+{
+    SystemCommandFacts facts = {};
+    facts.command = systemCommand;
+    // A chosen entry arrives posted by the menu on this thread.
+    facts.sentByAnotherThread =
+        (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
+    facts.windowToggleDisabled = WindowToggleDisabled();
+    facts.pauseItemEnabled = PauseItemEnabled();
+    facts.shareState = ShareState();
+    facts.recordState = record.state;
+    // The menu last, for a command that passes everything else.
+    facts.menuCarriesEntry = true;
+    if (ShareCommandToTake(facts) == 0)
+        return 0;
+    facts.menuCarriesEntry = MenuCarriesEntry(window, (UINT)systemCommand);
+    return ShareCommandToTake(facts);
 }
 
 bool OpensSystemMenu(HWND window, WPARAM wParam, LPARAM lParam)

@@ -21,12 +21,31 @@ UINT ShareEntryId(UINT buttonCommand);
 // The id of our separator number index (0 leads the block), 0 past the last.
 UINT ShareSeparatorId(int index);
 bool IsShareEntryId(UINT id);
-// The button menu's command that a system command chooses, 0 for none of ours.
+// The button menu's command whose entry has exactly this id, 0 for none of
+// ours: the system posts a chosen entry's id as it is.
 UINT ButtonCommandOf(WPARAM systemCommand);
 // Whether a chosen command may act now: the button menu would show it
 // present and not grayed.
 bool ShareCommandAllowed(UINT buttonCommand, BYTE windowToggleDisabled, LONG pauseItemEnabled,
                          LONG shareState, LONG recordState);
+
+// What is known of a WM_SYSCOMMAND when it arrives.
+struct SystemCommandFacts {
+    WPARAM command;
+    bool sentByAnotherThread;  // a send from another thread or process: no menu choice
+    bool menuCarriesEntry;     // the system menu holds our block and the command's entry
+    BYTE windowToggleDisabled;
+    LONG pauseItemEnabled;
+    LONG shareState;
+    LONG recordState;
+};
+// Pure. The button menu's command that a system command is taken as, 0 when it
+// is the application's: only one of our entries, chosen on the window's own
+// thread from a system menu that carries them, while it would be enabled.
+UINT ShareCommandToTake(const SystemCommandFacts& facts);
+// The same for a command that reached the window now; its system menu is read
+// only for a command that could be ours.
+UINT ShareCommandOfMessage(HWND window, WPARAM systemCommand, const subclassData& record);
 
 // Puts our block, as the button menu would show it now, where it stood (at the
 // end the first time), leaving every entry of the application's as it is. A

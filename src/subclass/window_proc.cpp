@@ -306,8 +306,11 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ForgetSystemLooks();
     if (message == WM_INITMENUPOPUP)
         return HandleInitMenuPopup(*record, message, wParam, lParam);
-    if (message == WM_SYSCOMMAND && ButtonCommandOf(wParam) != 0)
-        return HandleShareCommand(*record, ButtonCommandOf(wParam));
+    if (message == WM_SYSCOMMAND) {
+        const UINT shareCommand = ShareCommandOfMessage(window, wParam, *record);
+        if (shareCommand != 0)
+            return HandleShareCommand(*record, shareCommand);
+    }
     const WindowHandler handler = HandlerFor(message);
     if (handler == HANDLER_NONE) {  // passed through in every state of the window
         if (TRACE_ENABLED && IsIconic(window))

@@ -7,6 +7,8 @@
 //   peer sink <title>        a notification sink window (see sink_protocol.h)
 //   peer sweep <hwnd>        every export and hook with bad input; <hwnd> stays decorated
 //   peer send-hook <hwnd>    send the hook message as a process that is not the host
+//   peer send-syscommand <hwnd> <command>
+//                            send WM_SYSCOMMAND with this command, then exit
 //   peer bridge-call <bridge pid> <command> <value> <hwnd>
 //                            one request to a bridge this process did not start;
 //                            exits with the reply's status, 0 when none came
@@ -253,6 +255,14 @@ int wmain(int argc, wchar_t** argv)
         SendMessageTimeoutW(target, hookMessage, CAPTION_ON, 0xBAD0, SMTO_ABORTIFHUNG, 5000, &ignored);
         SendMessageTimeoutW(target, hookMessage, CAPTION_ON_FOLLOW, 0, SMTO_ABORTIFHUNG, 5000, &ignored);
         return 0;
+    }
+    if (mode == L"send-syscommand" && argc == 4) {
+        DWORD_PTR ignored;
+        return SendMessageTimeoutW((HWND)(UINT_PTR)wcstoull(argv[2], nullptr, 0), WM_SYSCOMMAND,
+                                   (WPARAM)wcstoull(argv[3], nullptr, 0), 0, SMTO_ABORTIFHUNG,
+                                   5000, &ignored)
+                   ? 0
+                   : 1;
     }
     if (mode == L"bridge-hold" && argc == 4)
         return HoldBridge(wcstoul(argv[2], nullptr, 0), wcstoul(argv[3], nullptr, 0));

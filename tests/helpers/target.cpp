@@ -6,6 +6,7 @@
 #include <string>
 
 #include "desktop_corner.h"
+#include "gdi_count.h"
 #include "target_protocol.h"
 #include "vorlinthook.h"
 
@@ -293,6 +294,7 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         if (menu) DestroyMenu(menu);
         return ok;
     }
+    case TARGET_GDI_OBJECTS: return GdiObjectsHeld();
     case TARGET_THREAD_WINDOW: {
         if (!threadWindow) {
             HANDLE thread = CreateThread(nullptr, 0, SecondThread, &threadWindow, 0, nullptr);

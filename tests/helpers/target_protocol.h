@@ -41,6 +41,7 @@ enum {
                                         // that never calls the next hook; 0: removed again
     TARGET_NEW_WINDOW_AT,               // wParam MAKEWPARAM(x, y), lParam MAKELPARAM(width,
                                         // height): a captioned window there, shown, no focus
+    TARGET_GDI_OBJECTS,                 // GDI objects this process holds (gdi_count.h)
 };
 
 enum TargetKind {
