@@ -39,6 +39,27 @@ enum {
                                         // here (with the module seen loaded last)
     TARGET_HOOK_PASSING_NOTHING,        // wParam 1: a WH_CALLWNDPROCRET hook on the main thread
                                         // that never calls the next hook; 0: removed again
+    TARGET_NEW_W10,                     // wParam: StandInAnswers | W10Variant << 8: a window
+                                        // drawn and answered for as Windows 10 would; returns it
+    TARGET_STANDIN_LOADED,              // 1 when dwmapi.dll here is the suite's stand-in
+};
+
+// Started with "standin", the target loads the suite's stand-in dwmapi.dll
+// (standin\dwmapi.dll beside it) by full path before it makes a window. What
+// each window gets answered, as the property STANDIN_PROPERTY of the window:
+enum StandInAnswers {
+    STANDIN_WINDOW_MANAGER = 1,  // the stand-in answers the window manager's attributes
+    STANDIN_TITLE_BAR = 2,       // the window's procedure answers WM_GETTITLEBARINFOEX
+};
+#define STANDIN_PROPERTY L"VorlintStandIn"
+#define W10_CLASS L"VorlintTargetWindows10"
+#define STANDIN_FOLDER L"standin\\"
+enum W10Variant {
+    W10_STANDARD,    // WS_OVERLAPPEDWINDOW
+    W10_MIRRORED,    // the same, WS_EX_LAYOUTRTL
+    W10_CLOSE_ONLY,  // a sizable frame with the system menu, no boxes
+    W10_WITH_HELP,   // a dialog frame with the system menu and WS_EX_CONTEXTHELP
+    W10_TOOL,        // WS_EX_TOOLWINDOW
 };
 
 enum TargetKind {
