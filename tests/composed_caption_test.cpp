@@ -213,6 +213,52 @@ TEST(ComposedCaption, PhysicalPixelsConvertedBeforeTheyAreMixed)
     }
 }
 
+// Pure: a DPI-unaware target on a scaled monitor, whose window manager
+// answers in physical pixels while its own rectangle is scaled for it. Wine
+// scales no window for such a process, so this is shown from the answers.
+TEST(ComposedCaption, PhysicalAnswersOfAnUnawareTargetPlaceItsButton)
+{
+    const ButtonLayout measured = {94, BUTTON_HEIGHT, 2};
+    const RECT logical = {100, 80, 700, 480};
+    for (UINT monitorDpi : {144u, 192u})
+        for (const Style& s : kStyles)
+            for (bool titleBar : {false, true}) {
+                const std::string name = std::string(s.name) + " at " + std::to_string(monitorDpi) +
+                                         (titleBar ? ", the title bar in its own pixels" : "");
+                const RECT physical = {MulDiv(logical.left, monitorDpi, 96),
+                                       MulDiv(logical.top, monitorDpi, 96),
+                                       MulDiv(logical.right, monitorDpi, 96),
+                                       MulDiv(logical.bottom, monitorDpi, 96)};
+                const CaptionMetrics m = Windows10Metrics(BASE_DPI);
+                // What the window manager says, and what the process sees.
+                const Windows10Caption seen = Windows10CaptionOf(
+                    physical, s.style, s.exStyle, false, monitorDpi, ScaleToDpi(m.cyCaption, monitorDpi));
+                const Windows10Caption wanted =
+                    Windows10CaptionOf(logical, s.style, s.exStyle, false, BASE_DPI, m.cyCaption);
+                RawCaptionAnswers raw = {};
+                raw.frameTold = true;
+                raw.frame = seen.frame;
+                if (titleBar) {
+                    raw.titleBarTold = true;
+                    raw.titleBar = wanted.group;
+                } else {
+                    raw.boundsTold = true;
+                    raw.bounds = seen.group;
+                    OffsetRect(&raw.bounds, -physical.left, -physical.top);
+                }
+                const CaptionButtonsReport report = ReportFrom(raw, PixelMapping{physical, logical});
+                EXPECT_EQ(report.source, titleBar ? BUTTONS_TITLE_BAR : BUTTONS_WINDOW_MANAGER);
+                CaptionGeometry g;
+                CaptionGeometryFrom(logical, s.style, s.exStyle, m, &g, BASE_DPI);
+                FitToComposedCaption(report, &g);
+                const ButtonLayout layout = FitButtonLayout(measured, BASE_DPI, g);
+                ASSERT_TRUE(ButtonShown(g, layout)) << name;
+                EXPECT_TRUE(BesideTheButtons(ScreenButtonRect(g, layout), wanted,
+                                             s.exStyle & WS_EX_LAYOUTRTL, 2, BUTTON_HEIGHT))
+                    << name;
+            }
+}
+
 // Pure, and the reads it chooses: GetSystemMetricsForDpi only where the
 // window's DPI is not the one the thread's metrics answer for.
 TEST(ComposedCaption, MetricsReadAtTheWindowsDpi)

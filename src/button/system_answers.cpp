@@ -142,31 +142,38 @@ static PixelMapping MappingOf(HWND window, const RECT& windowRect)
     return mapping;
 }
 
-CaptionButtonsReport ReadCaptionButtons(HWND window, const RECT& windowRect)
+CaptionButtonsReport ReportFrom(const RawCaptionAnswers& raw, const PixelMapping& mapping)
 {
     CaptionButtonsReport report = {BUTTONS_NOT_TOLD, {0, 0, 0, 0}, false, {0, 0, 0, 0}};
-    GetWindowAttributeFunction get = LoadedAttributeReader();
-    RECT bounds = {0, 0, 0, 0}, frame = {0, 0, 0, 0};
-    const bool boundsTold =
-        get && SUCCEEDED(get(window, DWMWA_CAPTION_BUTTON_BOUNDS, &bounds, sizeof(bounds))) &&
-        !IsRectEmpty(&bounds);
-    report.frameTold =
-        get && SUCCEEDED(get(window, DWMWA_EXTENDED_FRAME_BOUNDS, &frame, sizeof(frame))) &&
-        !IsRectEmpty(&frame);
-    if (boundsTold || report.frameTold) {  // the window manager's pixels are physical
-        const PixelMapping mapping = MappingOf(window, windowRect);
-        if (boundsTold) {
-            report.source = BUTTONS_WINDOW_MANAGER;
-            report.buttons = LogicalFromPhysicalRelative(bounds, mapping);
-        }
-        if (report.frameTold)
-            report.frame = LogicalFromPhysicalScreen(frame, mapping);
-    }
-    RECT named;
-    if (report.source == BUTTONS_NOT_TOLD && AskTitleBar(window, &named)) {
-        OffsetRect(&named, -windowRect.left, -windowRect.top);  // the window's own pixels
+    if (raw.boundsTold && !IsRectEmpty(&raw.bounds)) {
+        report.source = BUTTONS_WINDOW_MANAGER;
+        report.buttons = LogicalFromPhysicalRelative(raw.bounds, mapping);
+    } else if (raw.titleBarTold && !IsRectEmpty(&raw.titleBar)) {
         report.source = BUTTONS_TITLE_BAR;
-        report.buttons = named;
+        report.buttons = raw.titleBar;
+        OffsetRect(&report.buttons, -mapping.logicalWindow.left, -mapping.logicalWindow.top);
+    }
+    if (raw.frameTold && !IsRectEmpty(&raw.frame)) {
+        report.frameTold = true;
+        report.frame = LogicalFromPhysicalScreen(raw.frame, mapping);
     }
     return report;
+}
+
+CaptionButtonsReport ReadCaptionButtons(HWND window, const RECT& windowRect)
+{
+    RawCaptionAnswers raw = {};
+    GetWindowAttributeFunction get = LoadedAttributeReader();
+    raw.boundsTold = get && SUCCEEDED(get(window, DWMWA_CAPTION_BUTTON_BOUNDS, &raw.bounds,
+                                          sizeof(raw.bounds)));
+    raw.frameTold = get && SUCCEEDED(get(window, DWMWA_EXTENDED_FRAME_BOUNDS, &raw.frame,
+                                         sizeof(raw.frame)));
+    // Asked only where the window manager gave no place.
+    if (!raw.boundsTold || IsRectEmpty(&raw.bounds))
+        raw.titleBarTold = AskTitleBar(window, &raw.titleBar);
+    // The window manager's pixels are physical: the mapping only where it answered.
+    const PixelMapping mapping = raw.boundsTold || raw.frameTold
+                                     ? MappingOf(window, windowRect)
+                                     : PixelMapping{windowRect, windowRect};
+    return ReportFrom(raw, mapping);
 }

@@ -45,11 +45,6 @@ struct CaptionButtonsReport {
 // after a bound had given up on it). windowRect: the window's on the screen.
 CaptionButtonsReport ReadCaptionButtons(HWND window, const RECT& windowRect);
 
-// Pure. The union of the caption buttons WM_GETTITLEBARINFOEX names
-// (minimize, maximize, help, close), leaving out those it marks as not shown;
-// false when none is.
-bool UnionOfTitleBarButtons(const TITLEBARINFOEX& info, RECT* buttons);
-
 // The window's rectangle in the window manager's physical pixels and in this
 // process's logical ones: the two differ for a process that is not aware of
 // its monitor's DPI.
@@ -57,6 +52,26 @@ struct PixelMapping {
     RECT physicalWindow;
     RECT logicalWindow;
 };
+// What was read, each in the pixels it came in: the window manager's
+// physical ones (window-relative bounds, the frame on the screen), the
+// title bar's in the window's own screen coordinates.
+struct RawCaptionAnswers {
+    bool boundsTold;
+    RECT bounds;     // DWMWA_CAPTION_BUTTON_BOUNDS
+    bool frameTold;
+    RECT frame;      // DWMWA_EXTENDED_FRAME_BOUNDS
+    bool titleBarTold;
+    RECT titleBar;   // the union of the buttons WM_GETTITLEBARINFOEX shows
+};
+// Pure. The report, in the pixels of GetWindowRect: the window manager's
+// bounds first, the title bar's where it gave none.
+CaptionButtonsReport ReportFrom(const RawCaptionAnswers& raw, const PixelMapping& mapping);
+
+// Pure. The union of the caption buttons WM_GETTITLEBARINFOEX names
+// (minimize, maximize, help, close), leaving out those it marks as not shown;
+// false when none is.
+bool UnionOfTitleBarButtons(const TITLEBARINFOEX& info, RECT* buttons);
+
 // Pure. A rectangle in physical screen pixels, window-relative in logical ones.
 RECT LogicalFromPhysicalScreen(const RECT& physical, const PixelMapping& mapping);
 // Pure. A window-relative rectangle in physical pixels, in logical ones.
