@@ -299,74 +299,70 @@ TEST(ComposedCaption, MetricsReadAtTheWindowsDpi)
     ForgetCaptionMetrics();
 }
 
-// A window of another thread that would answer WM_GETTITLEBARINFOEX late
-// (its thread busy past any bound): the reader does not ask it at all, so
-// nothing of ours can be written after we have gone.
-struct BusyWindow {
+// A window of another thread that answers WM_GETTITLEBARINFOEX only after
+// any bound a sender could set: the reader does not ask it at all, so no
+// late answer can be written into a frame of ours that is gone.
+struct SlowWindow {
     HWND window = nullptr;
+    DWORD thread = 0;
     HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE busy = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     volatile LONG asked = 0;
 };
-BusyWindow* busyWindow;
+SlowWindow* slowWindow;
 
 LRESULT CALLBACK AnswersLate(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_GETTITLEBARINFOEX) {
-        InterlockedIncrement(&busyWindow->asked);
-        TITLEBARINFOEX* info = (TITLEBARINFOEX*)lParam;
-        for (int i = 2; i <= 5; ++i)
-            info->rgrect[i] = RECT{400 + 46 * i, 1, 446 + 46 * i, 31};
-        return 0;
+        InterlockedIncrement(&slowWindow->asked);
+        Sleep(400);
+        return 0;  // its answer is not written: the sender's frame would be gone by now
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-DWORD WINAPI BusyThread(LPVOID)
+DWORD WINAPI SlowThread(LPVOID)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = AnswersLate;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"VorlintAnswersLate";
     RegisterClassW(&wc);
-    busyWindow->window = CreateWindowExW(0, wc.lpszClassName, L"Answers late",
+    slowWindow->window = CreateWindowExW(0, wc.lpszClassName, L"Answers late",
                                          WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 600, 300,
                                          nullptr, nullptr, wc.hInstance, nullptr);
-    SetEvent(busyWindow->ready);
-    WaitForSingleObject(busyWindow->busy, 5000);  // busy: no message is taken meanwhile
-    Sleep(600);
+    SetEvent(slowWindow->ready);
     MSG msg;
-    const DWORD until = GetTickCount() + 500;
-    while (GetTickCount() < until) {
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            DispatchMessageW(&msg);
-        Sleep(10);
-    }
-    DestroyWindow(busyWindow->window);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    DestroyWindow(slowWindow->window);
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
     return 0;
 }
 
 TEST(ComposedCaption, NoAskOfAnotherThreadThatCouldAnswerLate)
 {
-    BusyWindow busy;
-    busyWindow = &busy;
-    HANDLE thread = CreateThread(nullptr, 0, BusyThread, nullptr, 0, nullptr);
-    ASSERT_EQ(WaitForSingleObject(busy.ready, 5000), WAIT_OBJECT_0);
-    SetEvent(busy.busy);
+    SlowWindow slow;
+    slowWindow = &slow;
+    HANDLE thread = CreateThread(nullptr, 0, SlowThread, nullptr, 0, &slow.thread);
+    ASSERT_EQ(WaitForSingleObject(slow.ready, 5000), WAIT_OBJECT_0);
     RECT at = {};
-    GetWindowRect(busy.window, &at);
-    const DWORD start = GetTickCount();
-    const CaptionButtonsReport report = ReadCaptionButtons(busy.window, at);
-    EXPECT_LT(GetTickCount() - start, 150u) << "waited for another thread";
-    EXPECT_EQ(report.source, BUTTONS_NOT_TOLD);
-    // The busy thread takes its messages again: no request of ours is waiting there.
+    GetWindowRect(slow.window, &at);
+    for (int i = 0; i < 3; ++i) {  // each of the readers' ways in
+        const DWORD start = GetTickCount();
+        CaptionGeometry g = {};
+        if (i == 0)
+            EXPECT_EQ(ReadCaptionButtons(slow.window, at).source, BUTTONS_NOT_TOLD);
+        else
+            EXPECT_TRUE(ComputeComposedGeometry(slow.window, &g, i == 1));
+        EXPECT_LT(GetTickCount() - start, 150u) << "waited for another thread";
+    }
+    Sleep(500);  // a request already taken would have been counted by now
+    PostThreadMessageW(slow.thread, WM_QUIT, 0, 0);
     EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
-    EXPECT_EQ(busy.asked, 0) << "a request was left for the busy thread to answer into our stack";
+    EXPECT_EQ(slow.asked, 0) << "a request was handed to another thread";
     CloseHandle(thread);
-    CloseHandle(busy.ready);
-    CloseHandle(busy.busy);
-    busyWindow = nullptr;
+    CloseHandle(slow.ready);
+    slowWindow = nullptr;
 }
 
 // Real windows of a target that has the stand-ins, decorated through the real hook.
