@@ -11,6 +11,7 @@
 
 #include "host_fixture.h"
 #include "overlay_search.h"
+#include "png_writer.h"
 #include "target_protocol.h"
 #include "user_input.h"
 #include "windows10_caption.h"
@@ -443,12 +444,10 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         {"a tool window: not decorated", STANDIN_WINDOW_MANAGER, W10_TOOL, RESTORED, false, false},
     };
     for (const Case& c : cases) {
-        HWND window = (HWND)target_.Ask(TARGET_NEW_W10, c.answers | (c.variant << 8));
+        HWND window = (HWND)target_.Ask(TARGET_NEW_W10, c.answers | (c.variant << 8) |
+                                                            (c.shape == NARROW ? W10_NARROW : 0));
         ASSERT_NE(window, nullptr) << c.name;
         const UINT dpi = DpiOf(window);
-        if (c.shape == NARROW)
-            SetWindowPos(window, nullptr, 0, 0, ScaleToDpi(250, dpi), ScaleToDpi(300, dpi),
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         SetForegroundWindow(window);
         PumpMessages(100);
         hookWindow_(window, 0, 0, 1);
@@ -468,7 +467,10 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         default: break;
         }
         PumpMessages(300);
-        EXPECT_TRUE(Settles(overlay, c.shown)) << c.name;
+        RECT shownAt = {}, windowAt = {};
+        EXPECT_TRUE(Settles(overlay, c.shown))
+            << c.name << ": at " << (GetWindowRect(overlay, &shownAt), Text(shownAt))
+            << " over " << (GetWindowRect(window, &windowAt), Text(windowAt));
         if (!c.shown) {
             unhookWindow_(window);
             PostMessageW(window, WM_CLOSE, 0, 0);
@@ -484,13 +486,27 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
                                          height))
                 << c.name << " at " << dpi << " DPI";
         } else {  // the classic computation, as before
+            // The target's metrics, as its thread reads them at the desktop's DPI.
+            RECT at = {};
+            GetWindowRect(window, &at);
             CaptionGeometry g = {};
-            ComputeCaptionGeometry(window, &g);
-            const ButtonLayout measured = {MulDiv(seen.right - seen.left, BASE_DPI, dpi),
-                                           BUTTON_HEIGHT, block_->buttonMargin};
-            const RECT classic = ScreenButtonRect(g, FitButtonLayout(measured, BASE_DPI, g));
+            CaptionGeometryFrom(at, (DWORD)GetWindowLongW(window, GWL_STYLE),
+                                (DWORD)GetWindowLongW(window, GWL_EXSTYLE), ReadCaptionMetrics(),
+                                &g, dpi);
+            const ButtonLayout measured = {seen.right - seen.left, BUTTON_HEIGHT,
+                                           block_->buttonMargin};
+            const RECT classic = ScreenButtonRect(g, FitButtonLayout(measured, dpi, g));
             EXPECT_TRUE(EqualRect(&seen, &classic)) << c.name << ": " << Text(seen) << " for "
                                                     << Text(classic);
+        }
+        if (c.answers == STANDIN_WINDOW_MANAGER && c.variant == W10_STANDARD &&
+            c.shape == RESTORED && dpi == BASE_DPI) {  // for the gallery
+            PumpMessages(300);
+            RECT at = {};
+            GetWindowRect(window, &at);
+            CreateDirectoryW((ModuleFolder() + L"screenshots").c_str(), nullptr);
+            const RECT area = {seen.left - 150, at.top, at.right, seen.bottom + 12};
+            EXPECT_TRUE(WriteScreenPng(ModuleFolder() + L"screenshots\\windows10_caption.png", area));
         }
         // The maximize button's hit-test is the window's own, and the overlay is not over it.
         if (!(model.states[W10_MAXIMIZE] & STATE_SYSTEM_INVISIBLE)) {

@@ -306,7 +306,7 @@ HWND MakeWindows10(WPARAM request)
 {
     const UINT_PTR answers = request & 0xFF;
     DWORD style = WS_OVERLAPPEDWINDOW, exStyle = 0;
-    switch (request >> 8) {
+    switch ((request >> 8) & 0xFF) {
     case W10_MIRRORED: exStyle = WS_EX_LAYOUTRTL; break;
     case W10_CLOSE_ONLY: style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
     case W10_WITH_HELP:
@@ -315,8 +315,12 @@ HWND MakeWindows10(WPARAM request)
         break;
     case W10_TOOL: exStyle = WS_EX_TOOLWINDOW; break;
     }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    const int width = (request & W10_NARROW) ? MulDiv(250, dpi, 96) : 560;
     HWND window = CreateWindowExW(exStyle, W10_CLASS, L"Vorlint Windows 10 window", style, 200,
-                                  200, 560, 320, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                  200, width, 320, nullptr, nullptr, GetModuleHandleW(nullptr),
                                   nullptr);
     SetPropW(window, STANDIN_PROPERTY, (HANDLE)answers);
     ShowWindow(window, SW_SHOW);

@@ -61,6 +61,7 @@ enum W10Variant {
     W10_WITH_HELP,   // a dialog frame with the system menu and WS_EX_CONTEXTHELP
     W10_TOOL,        // WS_EX_TOOLWINDOW
 };
+enum { W10_NARROW = 0x10000 };  // with a variant: 250 pixels wide at 96 DPI, scaled
 
 enum TargetKind {
     KIND_CAPTIONED,     // decoratable
