@@ -550,4 +550,23 @@ TEST_F(FrameModeWindow, KeepsTheClassicPlaceWhateverTheWindowAnswers)
     unhookWindow_(window);
 }
 
+// The library runs inside other people's applications: a file named as a
+// system DLL in the application's folder is never the one it loads.
+TEST_F(FrameModeWindow, SystemDllsComeFromTheSystemFolder)
+{
+    ASSERT_TRUE(target_.Start(L"Planted folder", L"", L"appfolder\\planted_peer.exe"));
+    ASSERT_EQ(target_.Ask(TARGET_DWMAPI_FROM_OWN_FOLDER), 0) << "loaded before any decoration";
+    HWND window = (HWND)target_.Ask(TARGET_NEW_W10, STANDIN_WINDOW_MANAGER | (W10_STANDARD << 8));
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    hookWindow_(window, 0, 0, 1);
+    ASSERT_TRUE(Ours(window));
+    PumpMessages(300);
+    EXPECT_EQ(target_.Ask(TARGET_DWMAPI_FROM_OWN_FOLDER), 0);
+    // The system's own dwmapi answers here that it does not compose frames.
+    EXPECT_TRUE(OverlaysOf(target_.Id()).empty());
+    EXPECT_TRUE(ShowsStopButton(window));
+    unhookWindow_(window);
+}
+
 }  // namespace

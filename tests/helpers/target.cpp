@@ -356,6 +356,16 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case TARGET_MAIN: return (LRESULT)mainWindow;
     case TARGET_NEW_KIND: return (LRESULT)MakeKind(wParam);
     case TARGET_NEW_W10: return (LRESULT)MakeWindows10(wParam);
+    case TARGET_DWMAPI_FROM_OWN_FOLDER: {
+        wchar_t own[MAX_PATH] = {}, dwm[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, own, MAX_PATH);
+        HMODULE loaded = GetModuleHandleW(L"dwmapi.dll");
+        if (loaded == nullptr || !GetModuleFileNameW(loaded, dwm, MAX_PATH))
+            return 0;
+        *(wcsrchr(own, L'\\') + 1) = 0;
+        *(wcsrchr(dwm, L'\\') + 1) = 0;
+        return lstrcmpiW(own, dwm) == 0;
+    }
     case TARGET_STANDIN_LOADED:
         return standIn != nullptr && GetModuleHandleW(L"dwmapi.dll") == standIn;
     case TARGET_KIND_CHILD: return (LRESULT)kindChild;

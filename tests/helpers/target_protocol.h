@@ -42,6 +42,7 @@ enum {
     TARGET_NEW_W10,                     // wParam: StandInAnswers | W10Variant << 8: a window
                                         // drawn and answered for as Windows 10 would; returns it
     TARGET_STANDIN_LOADED,              // 1 when dwmapi.dll here is the suite's stand-in
+    TARGET_DWMAPI_FROM_OWN_FOLDER,      // 1 when a dwmapi.dll beside the program is loaded
 };
 
 // Started with "standin", the target loads the suite's stand-in dwmapi.dll
