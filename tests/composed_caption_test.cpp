@@ -519,9 +519,14 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         }
         // A real click on the label notifies.
         sink_.Clear();
-        MovePointer(POINT{mirrored ? seen.right - 8 : seen.left + 8, (seen.top + seen.bottom) / 2});
+        const POINT label = {mirrored ? seen.right - 8 : seen.left + 8, (seen.top + seen.bottom) / 2};
+        MovePointer(label);
         PressLeftButton(SleepWhileInputSettles);
         EXPECT_TRUE(WaitForNotifications(1)) << c.name;
+        // The frame under the overlay acts as the button in the same place.
+        PostMessageW(window, WM_LBUTTONUP, 0, 0);  // ends a move loop, were one begun
+        SendMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(label.x, label.y));
+        EXPECT_TRUE(WaitForNotifications(2)) << c.name << ": the frame's zone is elsewhere";
         unhookWindow_(window);
         PostMessageW(window, WM_CLOSE, 0, 0);
         PumpMessages(100);
