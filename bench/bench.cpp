@@ -15,7 +15,8 @@
 //                  (bench.exe --bridge, in a 64-bit prefix with Wine's 64-bit and
 //                  32-bit notepads open; the 64-bit bench measures the 32-bit bridge)
 //   overlay        where the system composes the frame: a one-pixel move of a
-//                  window with the button's overlay vs the move undecorated, and
+//                  window with the button's overlay vs the move undecorated and vs
+//                  its floor (a plain popup moved by a bare subclass), and
 //                  the overlay's paint vs the frame paint (bench_composed.exe
 //                  --overlay, a copy that Wine runs as Windows 10)
 // One file a subject: registry_floor.cpp, decorated_thread.cpp (thread and

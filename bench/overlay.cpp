@@ -1,5 +1,6 @@
 // The button overlay, where the system composes the frame: a one-pixel move of
-// a decorated window against the same move undecorated, and the overlay's
+// a decorated window against the same move undecorated and against its floor
+// (a plain popup moved by a bare subclass), and the overlay's
 // paint against the frame paint of the same button. Run as bench_composed.exe
 // --overlay, which tools/bench.sh has Wine run as Windows 10.
 #include "bench.h"
@@ -60,6 +61,79 @@ void MoveRow(HWND window, int trials)
         "stays near 2.7 whatever our procedure does; its part, one read of the window order, "
         "is a few percent.",
         samples, 1.5));
+    rows.back().fault = fault;
+}
+
+// The floor any overlay pays: the window's bare subclass moves a plain popup
+// of the overlay's size, styles and owner by one SetWindowPos after each of
+// the window's moves, and does nothing else.
+struct FloorFollower {
+    HWND window = nullptr;
+    HWND popup = nullptr;
+    WNDPROC original = nullptr;
+    POINT offset = {};  // the popup's place relative to the window
+};
+FloorFollower floorFollower;
+
+LRESULT CALLBACK FollowingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT answer = CallWindowProcW(floorFollower.original, window, message, wParam, lParam);
+    if (message == WM_WINDOWPOSCHANGED) {
+        const WINDOWPOS* pos = (const WINDOWPOS*)lParam;
+        SetWindowPos(floorFollower.popup, nullptr, pos->x + floorFollower.offset.x,
+                     pos->y + floorFollower.offset.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
+    }
+    return answer;
+}
+
+// ns per move of the window with the floor's follower on it.
+double TimeFloorMoves(HWND window, const RECT& overlayAt)
+{
+    RECT at = {};
+    GetWindowRect(window, &at);
+    floorFollower.window = window;
+    floorFollower.offset = POINT{overlayAt.left - at.left, overlayAt.top - at.top};
+    floorFollower.popup = CreateWindowExW(
+        WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, L"Static", L"", WS_POPUP | WS_VISIBLE, overlayAt.left,
+        overlayAt.top, overlayAt.right - overlayAt.left, overlayAt.bottom - overlayAt.top, window,
+        nullptr, nullptr, nullptr);
+    floorFollower.original =
+        (WNDPROC)SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)FollowingProc);
+    Pump();
+    const double ns = TimeMoves(window, 200);
+    SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)floorFollower.original);
+    DestroyWindow(floorFollower.popup);
+    floorFollower = FloorFollower{};
+    Pump();
+    return ns;
+}
+
+void FloorRow(HWND window, int trials)
+{
+    std::vector<Sample> samples;
+    std::string fault;
+    for (int t = 0; t < trials; ++t) {
+        Sample s;
+        if (!DecorateHere(window))
+            fault = "no overlay: the system did not answer that it composes frames";
+        RECT overlayAt = {};
+        GetWindowRect(OverlayOf(window), &overlayAt);
+        s.subject = TimeMoves(window, 200);
+        UnSubclass(window, false);
+        Pump();
+        s.baseline = TimeFloorMoves(window, overlayAt);
+        samples.push_back(s);
+    }
+    rows.push_back(MakeRow(
+        "overlay: one-pixel move decorated vs its floor (a popup moved by a bare subclass)",
+        "overlay_move_vs_floor",
+        "SetWindowPos of a window by one pixel with the overlay following it from our "
+        "procedure (the caption geometry, the system's answers on where the caption buttons "
+        "are, the overlay's place and its one SetWindowPos), against the same move of the "
+        "window when a bare subclass moves a plain popup of the overlay's size, styles and "
+        "owner by one SetWindowPos: what any overlay pays.",
+        samples, 1.10));
     rows.back().fault = fault;
 }
 
@@ -143,8 +217,10 @@ void AddOverlayParts(HWND window)
     parts.push_back({"overlay: following the window where nothing moved",
                      TimePer(200, [&] { FollowWindow(window); })});
     CaptionGeometry geometry;
-    parts.push_back({"overlay:   of which the caption geometry",
-                     TimePer(200, [&] { ComputeCaptionGeometry(window, &geometry); })});
+    parts.push_back({"overlay:   of which the caption geometry, the system asked again",
+                     TimePer(200, [&] { ComputeComposedGeometry(window, &geometry, true); })});
+    parts.push_back({"overlay:   of which the caption geometry, as last asked",
+                     TimePer(200, [&] { ComputeComposedGeometry(window, &geometry); })});
     parts.push_back({"overlay:   of which the window order (GetWindow GW_HWNDPREV)",
                      TimePer(200, [&] { GetWindow(window, GW_HWNDPREV); })});
     UnSubclass(window, false);
@@ -159,6 +235,7 @@ void OverlayCost(int trials)
     SetForegroundWindow(window);
     Pump();
     MoveRow(window, trials);
+    FloorRow(window, trials);
     PaintRow(window, trials);
     AddOverlayParts(window);
     DestroyWindow(window);

@@ -27,4 +27,5 @@ struct ButtonState {
     ComposedFace faces[COMPOSED_FACE_SLOTS] = {};     // under cacheInUse too
     LONG composedFaces = 0;                           // faces composed so far
     CaptionMetricsCache metrics;
+    CaptionReportCache reports;
 };

@@ -1,8 +1,9 @@
 // What the caption button keeps between paints: the caption's system metrics
 // as read for a DPI, and each face of the button composed in a bitmap of its
-// own. Plain data; geometry.cpp and paint.cpp own the two caches.
+// own. Plain data; geometry.cpp and paint.cpp own the caches.
 #pragma once
 #include <windows.h>
+#include "button/system_answers.h"
 
 struct CaptionMetrics {
     int cxSize;       // SM_CXSIZE
@@ -28,6 +29,22 @@ struct CaptionMetricsCache {
     volatile LONG generation = 0;    // a read begun before a change is not kept
     volatile LONG inUse = 0;         // 1 while a thread looks or stores
     LONG reads = 0;                  // times the system was asked
+};
+
+// Where the system says each composed caption's buttons are: asked when the
+// window changes (its overlay follows it), not at every paint or click.
+enum { REPORT_CACHE_SLOTS = 64 };
+
+struct CachedReport {
+    HWND window;  // null: an empty slot
+    CaptionButtonsReport report;
+};
+
+struct CaptionReportCache {
+    CachedReport slots[REPORT_CACHE_SLOTS] = {};
+    int nextSlot = 0;              // replaced next when all are taken
+    volatile LONG inUse = 0;       // 1 while a thread looks or stores
+    LONG reads = 0;                // times the system was asked
 };
 
 // Where the pieces go, relative to the DC they are painted in: the fill

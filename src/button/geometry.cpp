@@ -3,6 +3,7 @@
 #include "button/geometry.h"
 
 #include "button/own_caption.h"
+#include "button/system_answers.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
@@ -19,6 +20,38 @@ CaptionMetrics ReadCaptionMetrics()
     metrics.cxDlgFrame = GetSystemMetrics(SM_CXDLGFRAME);
     metrics.cyDlgFrame = GetSystemMetrics(SM_CYDLGFRAME);
     metrics.cyCaption = GetSystemMetrics(SM_CYCAPTION);
+    return metrics;
+}
+
+typedef int (WINAPI *MetricsForDpiFunction)(int, UINT);
+typedef UINT (WINAPI *DpiForSystemFunction)(void);
+
+MetricsSource ChooseMetricsSource(bool forDpiPresent, UINT windowDpi, UINT threadDpi)
+{
+    if (!forDpiPresent || windowDpi == 0 || windowDpi == threadDpi)
+        return METRICS_OF_THE_THREAD;
+    return METRICS_FOR_DPI;
+}
+
+CaptionMetrics ReadCaptionMetricsFor(UINT dpi)
+{
+    // Looked up, not linked: user32 is loaded, and older systems lack both.
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    MetricsForDpiFunction forDpi =
+        user32 ? (MetricsForDpiFunction)(void*)GetProcAddress(user32, "GetSystemMetricsForDpi")
+               : nullptr;
+    DpiForSystemFunction systemDpi =
+        user32 ? (DpiForSystemFunction)(void*)GetProcAddress(user32, "GetDpiForSystem") : nullptr;
+    const UINT threadDpi = systemDpi ? systemDpi() : 0;
+    if (ChooseMetricsSource(forDpi != nullptr, dpi, threadDpi) == METRICS_OF_THE_THREAD)
+        return ReadCaptionMetrics();
+    CaptionMetrics metrics;
+    metrics.cxSize = forDpi(SM_CXSIZE, dpi);
+    metrics.cxFrame = forDpi(SM_CXFRAME, dpi);
+    metrics.cyFrame = forDpi(SM_CYFRAME, dpi);
+    metrics.cxDlgFrame = forDpi(SM_CXDLGFRAME, dpi);
+    metrics.cyDlgFrame = forDpi(SM_CYDLGFRAME, dpi);
+    metrics.cyCaption = forDpi(SM_CYCAPTION, dpi);
     return metrics;
 }
 
@@ -70,7 +103,7 @@ CaptionMetrics CaptionMetricsFor(UINT dpi)
     GiveBackMetricsCache();
     if (kept)
         return metrics;
-    metrics = ReadCaptionMetrics();
+    metrics = ReadCaptionMetricsFor(dpi);
     TakeMetricsCache();
     ++cache.reads;
     if (cache.generation == generation)  // no change was announced meanwhile
@@ -206,9 +239,8 @@ void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
     geometry->buttonsTold = FALSE;
 }
 
-bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
+static bool ComputeCaptionGeometryAt(HWND window, CaptionGeometry* geometry, RECT& windowRect)
 {
-    RECT windowRect;
     if (!GetWindowRect(window, &windowRect))
         return false;
     DWORD style = (DWORD)GetWindowLongW(window, GWL_STYLE);
@@ -217,10 +249,126 @@ bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
     CaptionGeometryFrom(windowRect, style, exStyle, CaptionMetricsFor(dpi), geometry, dpi);
     geometry->ownCaption =
         DrawsOwnCaption(ReadCaption(window, style, windowRect, geometry->captionRect.bottom));
-    RECT buttons;
-    if (geometry->ownCaption && ReadCaptionButtons(window, windowRect, &buttons))
-        FitToCaptionButtons(buttons, geometry);
+    if (geometry->ownCaption) {
+        const CaptionButtonsReport report = ReadCaptionButtons(window, windowRect);
+        if (report.source != BUTTONS_NOT_TOLD)
+            FitToCaptionButtons(report.buttons, geometry);
+    }
     return true;
+}
+
+bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry)
+{
+    RECT windowRect;
+    return ComputeCaptionGeometryAt(window, geometry, windowRect);
+}
+
+void FitToCaptionButtons(const RECT& buttons, CaptionGeometry* g)
+{
+    if (IsRectEmpty(&buttons) || buttons.left < 0 || buttons.right > g->windowWidth ||
+        buttons.top < 0)
+        return;
+    // Worked out where a mirrored window's DC paints: from its right edge.
+    const LONG end = g->mirrored ? g->windowWidth - buttons.right : buttons.left;
+    g->captionRect = RECT{0, buttons.top, end, buttons.bottom};
+    g->captionWidth = end;
+    g->captionHeight = buttons.bottom - buttons.top;
+    g->iconRight = 0;  // no icon of the system's in such a caption
+    g->buttonsTold = TRUE;
+}
+
+void FitToComposedCaption(const CaptionButtonsReport& report, CaptionGeometry* g)
+{
+    if (report.source == BUTTONS_NOT_TOLD)
+        return;
+    const LONG iconRight = g->iconRight;
+    FitToCaptionButtons(report.buttons, g);
+    if (!g->buttonsTold)
+        return;
+    // The system's icon stays where it draws it, and the visible frame
+    // begins where it begins.
+    LONG start = iconRight;
+    if (report.frameTold) {
+        const LONG frameStart =
+            g->mirrored ? g->windowWidth - report.frame.right : report.frame.left;
+        if (frameStart > start)
+            start = frameStart;
+    }
+    g->iconRight = start;
+}
+
+bool FindCachedReport(const CaptionReportCache& cache, HWND window, CaptionButtonsReport* found)
+{
+    for (const CachedReport& slot : cache.slots) {
+        if (slot.window != nullptr && slot.window == window) {
+            *found = slot.report;
+            return true;
+        }
+    }
+    return false;
+}
+
+void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButtonsReport& report)
+{
+    if (window == nullptr)
+        return;
+    int target = -1;
+    for (int i = 0; i < REPORT_CACHE_SLOTS && target < 0; ++i)
+        if (cache.slots[i].window == window)
+            target = i;
+    for (int i = 0; i < REPORT_CACHE_SLOTS && target < 0; ++i)
+        if (cache.slots[i].window == nullptr)
+            target = i;
+    if (target < 0) {  // all taken by other windows: the oldest goes, and is asked again
+        target = cache.nextSlot;
+        cache.nextSlot = (cache.nextSlot + 1) % REPORT_CACHE_SLOTS;
+    }
+    cache.slots[target] = CachedReport{window, report};
+}
+
+static void TakeReportCache()
+{
+    while (InterlockedCompareExchange(&processState.button.reports.inUse, 1, 0) != 0)
+        Sleep(0);
+}
+
+static void GiveBackReportCache()
+{
+    InterlockedExchange(&processState.button.reports.inUse, 0);
+}
+
+bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain)
+{
+    RECT windowRect;
+    if (!ComputeCaptionGeometryAt(window, geometry, windowRect))
+        return false;
+    if (geometry->ownCaption)
+        return true;  // fitted to what the window names
+    CaptionReportCache& cache = processState.button.reports;
+    CaptionButtonsReport report = {BUTTONS_NOT_TOLD, {0, 0, 0, 0}, false, {0, 0, 0, 0}};
+    TakeReportCache();
+    const bool kept = !askAgain && FindCachedReport(cache, window, &report);
+    GiveBackReportCache();
+    // The system's answers mean nothing while the window is minimized or hidden.
+    if (!kept && IsWindowVisible(window) && !IsIconic(window)) {
+        report = ReadCaptionButtons(window, windowRect);
+        TakeReportCache();
+        ++cache.reads;
+        StoreCachedReport(cache, window, report);
+        GiveBackReportCache();
+    }
+    FitToComposedCaption(report, geometry);
+    return true;
+}
+
+void ForgetCaptionButtons()
+{
+    CaptionReportCache& cache = processState.button.reports;
+    TakeReportCache();
+    for (CachedReport& slot : cache.slots)
+        slot = CachedReport{};
+    cache.nextSlot = 0;
+    GiveBackReportCache();
 }
 
 LONG ButtonPosX(const CaptionGeometry& g, const ButtonLayout& layout)

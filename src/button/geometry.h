@@ -37,7 +37,14 @@ struct ButtonLayout {
     LONG arrowZone = ARROW_ZONE_WIDTH;  // the drop-down part at the right end
 };
 
-CaptionMetrics ReadCaptionMetrics();  // from the system, every time
+CaptionMetrics ReadCaptionMetrics();  // from the system, every time, as the thread sees them
+// Which reads give a window's metrics: the thread's own (GetSystemMetrics),
+// or GetSystemMetricsForDpi with the window's DPI where the system has it
+// and the two DPIs differ.
+enum MetricsSource { METRICS_OF_THE_THREAD, METRICS_FOR_DPI };
+// Pure. threadDpi: the DPI GetSystemMetrics answers for on this thread.
+MetricsSource ChooseMetricsSource(bool forDpiPresent, UINT windowDpi, UINT threadDpi);
+CaptionMetrics ReadCaptionMetricsFor(UINT dpi);  // from the system, at that DPI
 // The metrics for a window of dpi: read once for it and kept until
 // ForgetCaptionMetrics, which the window procedure calls when the system
 // says they changed.
@@ -70,6 +77,24 @@ void CaptionGeometryFrom(const RECT& windowRect, DWORD style, DWORD exStyle,
                          UINT dpi = BASE_DPI);
 
 bool ComputeCaptionGeometry(HWND window, CaptionGeometry* geometry);
+
+// Pure. The caption of a window that draws its own, given where its caption
+// buttons are (window-relative, as on the screen): the band of their height,
+// from the window's edge to them, so the button stands left of them (right
+// of them in a mirrored window) by the rules of every caption. Bounds that
+// are empty or reach past the window say nothing.
+void FitToCaptionButtons(const RECT& buttons, CaptionGeometry* geometry);
+// Pure. A caption the system composes, fitted by the same rule to the
+// buttons it reports, between the system's icon and them and inside the
+// visible frame; where nothing was reported, the classic place stays.
+void FitToComposedCaption(const CaptionButtonsReport& report, CaptionGeometry* geometry);
+// The caption geometry of a window whose frame the system composes: its
+// report asked again when askAgain (the window changed), else as last asked.
+bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain = false);
+void ForgetCaptionButtons();
+// The report cache's own choices: a kept report for window, and where a new one goes.
+bool FindCachedReport(const CaptionReportCache& cache, HWND window, CaptionButtonsReport* found);
+void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButtonsReport& report);
 
 LONG ButtonPosX(const CaptionGeometry& geometry, const ButtonLayout& layout);
 LONG ButtonPosY(const CaptionGeometry& geometry, const ButtonLayout& layout);

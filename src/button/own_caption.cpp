@@ -2,8 +2,6 @@
 // what is read, and the one reader that takes it from the system.
 #include "button/own_caption.h"
 
-#include "button/frame_mode.h"
-#include "button/geometry.h"
 
 // Browser engines and the apps built on them, office suites, terminals and
 // the newer UI frameworks: each draws its title bar into its client area.
@@ -52,64 +50,4 @@ CaptionReading ReadCaption(HWND window, DWORD style, const RECT& windowRect, LON
     if (GetClassNameW(window, className, 64) > 0)
         reading.knownClass = IsOwnCaptionClass(className);
     return reading;
-}
-
-void FitToCaptionButtons(const RECT& buttons, CaptionGeometry* g)
-{
-    if (IsRectEmpty(&buttons) || buttons.left < 0 || buttons.right > g->windowWidth ||
-        buttons.top < 0)
-        return;
-    // Worked out where a mirrored window's DC paints: from its right edge.
-    const LONG end = g->mirrored ? g->windowWidth - buttons.right : buttons.left;
-    g->captionRect = RECT{0, buttons.top, end, buttons.bottom};
-    g->captionWidth = end;
-    g->captionHeight = buttons.bottom - buttons.top;
-    g->iconRight = 0;  // no icon of the system's in such a caption
-    g->buttonsTold = TRUE;
-}
-
-// The caption buttons WM_GETTITLEBARINFOEX names: minimize, maximize, help, close.
-static bool UnionOfTitleBarButtons(const TITLEBARINFOEX& info, RECT* buttons)
-{
-    RECT all = {0, 0, 0, 0};
-    for (int i = 2; i <= 5; ++i)
-        if (!IsRectEmpty(&info.rgrect[i]))
-            UnionRect(&all, &all, &info.rgrect[i]);
-    *buttons = all;
-    return !IsRectEmpty(&all);
-}
-
-// Answered by the application itself, if at all: the default procedure may
-// leave it unanswered, so nothing written counts as nothing told.
-static bool AskTitleBar(HWND window, RECT* buttons)
-{
-    DWORD process = 0;
-    const DWORD thread = GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId())
-        return false;
-    TITLEBARINFOEX info = {};
-    info.cbSize = sizeof(info);
-    if (thread == GetCurrentThreadId()) {
-        SendMessageW(window, WM_GETTITLEBARINFOEX, 0, (LPARAM)&info);
-    } else {
-        DWORD_PTR ignored = 0;
-        if (!SendMessageTimeoutW(window, WM_GETTITLEBARINFOEX, 0, (LPARAM)&info,
-                                 SMTO_ABORTIFHUNG, CAPTION_BUTTONS_ASK_TIMEOUT_MS, &ignored))
-            return false;
-    }
-    return UnionOfTitleBarButtons(info, buttons);
-}
-
-bool ReadCaptionButtons(HWND window, const RECT& windowRect, RECT* buttons)
-{
-    RECT told = {0, 0, 0, 0};
-    if (CaptionButtonBounds(window, &told) && !IsRectEmpty(&told)) {
-        *buttons = told;  // already window-relative
-        return true;
-    }
-    if (!AskTitleBar(window, &told))
-        return false;
-    OffsetRect(&told, -windowRect.left, -windowRect.top);
-    *buttons = told;
-    return true;
 }

@@ -4,11 +4,6 @@
 #pragma once
 #include <windows.h>
 
-struct CaptionGeometry;
-
-// A bound on asking a window of another thread where its caption buttons are.
-enum { CAPTION_BUTTONS_ASK_TIMEOUT_MS = 200 };
-
 struct CaptionReading {
     DWORD style;          // GWL_STYLE
     LONG clientTop;       // the client area's top edge, window-relative
@@ -26,15 +21,3 @@ bool IsOwnCaptionClass(const wchar_t* className);
 // The thin reader; the style, the window's rectangle and captionBottom are
 // what the caption geometry has already read.
 CaptionReading ReadCaption(HWND window, DWORD style, const RECT& windowRect, LONG captionBottom);
-
-// Pure. The caption of a window that draws its own, given where its caption
-// buttons are (window-relative, as on the screen): the band of their height,
-// from the window's edge to them, so the button stands left of them (right
-// of them in a mirrored window) by the rules of every caption. Bounds that
-// are empty or reach past the window say nothing.
-void FitToCaptionButtons(const RECT& buttons, CaptionGeometry* geometry);
-// The thin reader: DWMWA_CAPTION_BUTTON_BOUNDS where the system answers, else
-// the union of the buttons WM_GETTITLEBARINFOEX names, asked of a window of
-// this process only (its answer is written through a pointer). windowRect is
-// the window's on the screen; false when nothing tells.
-bool ReadCaptionButtons(HWND window, const RECT& windowRect, RECT* buttons);

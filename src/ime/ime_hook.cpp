@@ -6,6 +6,7 @@
 
 #include "vorlinthook.h"
 #include "core/process_state.h"
+#include "core/system_library.h"
 
 static LRESULT PassToNext(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -28,7 +29,7 @@ static bool ResolveImeFunctions()
     if (s.imeGetContext || s.imeGetOpenStatus || s.imeSetOpenStatus)
         return s.imeResolved;
     UINT previousMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    s.imeModule = LoadLibraryW(L"imm32.dll");
+    s.imeModule = LoadSystemLibrary(L"imm32.dll");
     SetErrorMode(previousMode);
     if (s.imeModule == nullptr)
         return false;

@@ -46,16 +46,13 @@ const char* GetUILanguageCode()
     version.dwOSVersionInfoSize = sizeof(OSVERSIONINFOW);
     if (!GetVersionExW(&version) || !KnowsUILanguage(version))
         return LanguageCodeFromLangId(GetSystemDefaultLangID());
-    HMODULE kernel = LoadLibraryW(L"kernel32.dll");
+    // Every process has kernel32 loaded: no file is looked for at all.
+    HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
     if (kernel == nullptr)
         return nullptr;
     GetUserDefaultUILanguageFunction getLanguage = (GetUserDefaultUILanguageFunction)
         (void*)GetProcAddress(kernel, "GetUserDefaultUILanguage");
-    if (getLanguage == nullptr) {
-        FreeLibrary(kernel);
+    if (getLanguage == nullptr)
         return nullptr;
-    }
-    LANGID langId = getLanguage();
-    FreeLibrary(kernel);
-    return LanguageCodeFromLangId(langId);
+    return LanguageCodeFromLangId(getLanguage());
 }

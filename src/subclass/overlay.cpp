@@ -6,8 +6,10 @@
 #include "button/menu.h"
 #include "button/overlay_place.h"
 #include "button/paint.h"
+#include "button/system_answers.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
+#include "core/system_library.h"
 #include "core/trace.h"
 #include "locale/language_code.h"
 #include "subclass/reaction.h"
@@ -62,7 +64,7 @@ static void PaintOverlay(HWND overlay)
     HWND window = GetWindow(overlay, GW_OWNER);
     const subclassData* record = window ? FindSubclassData(window) : nullptr;
     CaptionGeometry geometry;
-    if (record && ComputeCaptionGeometry(window, &geometry))
+    if (record && ComputeComposedGeometry(window, &geometry))
         PaintComposedFace(dc, POINT{0, 0}, geometry, record->state, GetUILanguageCode());
     EndPaint(overlay, &paint);
 }
@@ -73,7 +75,7 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
 {
     const LPARAM point = MAKELPARAM(screen.x, screen.y);
     CaptionGeometry geometry;
-    if (!ComputeCaptionGeometry(window, &geometry) ||
+    if (!ComputeComposedGeometry(window, &geometry) ||
         ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point) == ZONE_NONE)
         return false;
     if (GetForegroundWindow() != window)
@@ -81,7 +83,7 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
     subclassData* record = FindSubclassData(window);
     // Activation may have released the window (the share state became 0).
     if (record == nullptr || !StillSubclassed(window) ||
-        !ComputeCaptionGeometry(window, &geometry))
+        !ComputeComposedGeometry(window, &geometry))
         return true;
     const HitZone zone = ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point);
     Trace(zone == ZONE_BUTTON ? "OnButtonArea" : zone == ZONE_ARROW ? "OnArrowArea" : "Off");
@@ -180,7 +182,7 @@ static HWND CreateOverlay(HWND window)
         Trace("No overlay for %x", window);
         return nullptr;
     }
-    entry->dwm = LoadLibraryW(L"dwmapi.dll");  // for the cloaking question, while it lives
+    entry->dwm = LoadSystemLibrary(L"dwmapi.dll");  // for the cloaking question, while it lives
     HWND overlay = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, OVERLAY_CLASS_NAME, L"",
                                    WS_POPUP, 0, 0, 0, 0, window, nullptr,
                                    processState.module.moduleInstance, nullptr);
@@ -271,7 +273,8 @@ void FollowWindow(HWND window)
     const WindowShowing showing = ReadShowing(window);
     RECT button = {0, 0, 0, 0};
     CaptionGeometry geometry;
-    if (showing.visible && !showing.minimized && ComputeCaptionGeometry(window, &geometry)) {
+    // Where the system draws the caption buttons is asked again at each change.
+    if (showing.visible && !showing.minimized && ComputeComposedGeometry(window, &geometry, true)) {
         PrepareButton(window, geometry);  // its width known before it is placed
         button = ScreenButtonRect(geometry, ButtonLayoutFor(geometry));
     }

@@ -41,6 +41,7 @@ bool ChangesSystemLooks(UINT message)
 void ForgetSystemLooks()
 {
     ForgetCaptionMetrics();
+    ForgetCaptionButtons();
     ForgetComposedFaces();
 }
 
@@ -302,8 +303,10 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == CaptionMessage())
         return AnswerCaptionControl(*record, wParam);
-    if (ChangesSystemLooks(message))  // in every state of the window
+    if (ChangesSystemLooks(message)) {  // in every state of the window
         ForgetSystemLooks();
+        FollowWindowLater(window);  // an overlay asks where the caption buttons went
+    }
     if (message == WM_INITMENUPOPUP)
         return HandleInitMenuPopup(*record, message, wParam, lParam);
     if (message == WM_SYSCOMMAND) {

@@ -9,6 +9,7 @@
 #include "gdi_count.h"
 #include "target_protocol.h"
 #include "vorlinthook.h"
+#include "windows10_caption.h"
 
 namespace {
 
@@ -20,6 +21,7 @@ WNDPROC mainProc, childProc;
 HMODULE libraryModule;  // the library as last seen mapped here
 CRITICAL_SECTION countsLock;  // windows of two threads are counted
 HHOOK passingNothing;  // another party's hook that keeps every call to itself
+HMODULE standIn;  // the suite's dwmapi.dll, where the target was started with it
 
 LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
 {
@@ -188,6 +190,145 @@ HWND MakeKind(WPARAM kind)
     return window;
 }
 
+// A window that Windows 10 would draw with its wide caption buttons: its
+// procedure answers WM_GETTITLEBARINFOEX and hit-tests those buttons as the
+// default procedure there does, and paints them over the frame Wine draws.
+UINT WindowDpi(HWND window)
+{
+    typedef UINT (WINAPI *DpiForWindow)(HWND);
+    DpiForWindow dpiFor =
+        (DpiForWindow)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+    UINT dpi = dpiFor ? dpiFor(window) : 0;
+    if (dpi == 0) {
+        HDC dc = GetDC(nullptr);
+        dpi = (UINT)GetDeviceCaps(dc, LOGPIXELSX);
+        ReleaseDC(nullptr, dc);
+    }
+    return dpi;
+}
+
+Windows10Caption CaptionOf(HWND window)
+{
+    RECT at = {};
+    GetWindowRect(window, &at);
+    return Windows10CaptionOf(at, (DWORD)GetWindowLongW(window, GWL_STYLE),
+                              (DWORD)GetWindowLongW(window, GWL_EXSTYLE), IsZoomed(window) != FALSE,
+                              WindowDpi(window), GetSystemMetrics(SM_CYCAPTION));
+}
+
+UINT_PTR AnswersOf(HWND window)
+{
+    return (UINT_PTR)GetPropW(window, STANDIN_PROPERTY);
+}
+
+void PaintWindows10Buttons(HWND window)
+{
+    const Windows10Caption c = CaptionOf(window);
+    RECT at = {};
+    GetWindowRect(window, &at);
+    const bool mirrored = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    HDC dc = GetWindowDC(window);
+    if (dc == nullptr)
+        return;
+    HBRUSH face = CreateSolidBrush(RGB(0xF0, 0xF0, 0xF0));
+    HPEN glyph = CreatePen(PS_SOLID, 1, RGB(0x10, 0x10, 0x10));
+    HGDIOBJ oldPen = SelectObject(dc, glyph);
+    for (int i = W10_MINIMIZE; i <= W10_CLOSE; ++i) {
+        if (c.states[i] & STATE_SYSTEM_INVISIBLE)
+            continue;
+        RECT r = c.buttons[i];
+        OffsetRect(&r, -at.left, -at.top);
+        if (mirrored) {  // the window DC paints from the right edge
+            const LONG width = at.right - at.left, left = width - r.right;
+            r.right = width - r.left;
+            r.left = left;
+        }
+        FillRect(dc, &r, face);
+        const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2, d = 5;
+        if (i == W10_MINIMIZE) {
+            MoveToEx(dc, cx - d, cy, nullptr);
+            LineTo(dc, cx + d + 1, cy);
+        } else if (i == W10_MAXIMIZE) {
+            HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
+            Rectangle(dc, cx - d, cy - d, cx + d + 1, cy + d + 1);
+            SelectObject(dc, oldBrush);
+        } else if (i == W10_CLOSE) {
+            MoveToEx(dc, cx - d, cy - d, nullptr);
+            LineTo(dc, cx + d + 1, cy + d + 1);
+            MoveToEx(dc, cx + d, cy - d, nullptr);
+            LineTo(dc, cx - d - 1, cy + d + 1);
+        } else {
+            SetBkMode(dc, TRANSPARENT);
+            RECT text = r;
+            DrawTextW(dc, L"?", 1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
+    }
+    SelectObject(dc, oldPen);
+    DeleteObject(glyph);
+    DeleteObject(face);
+    ReleaseDC(window, dc);
+}
+
+LRESULT CALLBACK Windows10Window(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETTITLEBARINFOEX: {
+        if (!(AnswersOf(window) & STANDIN_TITLE_BAR))
+            break;  // as Wine's default procedure: unanswered
+        TITLEBARINFOEX* info = (TITLEBARINFOEX*)lParam;
+        const Windows10Caption c = CaptionOf(window);
+        for (int i = W10_MINIMIZE; i <= W10_CLOSE; ++i) {
+            info->rgrect[i] = c.buttons[i];
+            info->rgstate[i] = c.states[i];
+        }
+        return 0;
+    }
+    case WM_NCHITTEST: {
+        const POINT p = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
+        const Windows10Caption c = CaptionOf(window);
+        static const LRESULT codes[6] = {0, 0, HTMINBUTTON, HTMAXBUTTON, HTHELP, HTCLOSE};
+        for (int i = W10_MINIMIZE; i <= W10_CLOSE; ++i)
+            if (!(c.states[i] & STATE_SYSTEM_INVISIBLE) && PtInRect(&c.buttons[i], p))
+                return codes[i];
+        break;
+    }
+    case WM_NCPAINT:
+    case WM_NCACTIVATE:
+    case WM_SETTEXT: {
+        const LRESULT answer = Recording(window, message, wParam, lParam);
+        PaintWindows10Buttons(window);
+        return answer;
+    }
+    }
+    return Recording(window, message, wParam, lParam);
+}
+
+HWND MakeWindows10(WPARAM request)
+{
+    const UINT_PTR answers = request & 0xFF;
+    DWORD style = WS_OVERLAPPEDWINDOW, exStyle = 0;
+    switch ((request >> 8) & 0xFF) {
+    case W10_MIRRORED: exStyle = WS_EX_LAYOUTRTL; break;
+    case W10_CLOSE_ONLY: style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; break;
+    case W10_WITH_HELP:
+        style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+        exStyle = WS_EX_CONTEXTHELP | WS_EX_DLGMODALFRAME;
+        break;
+    case W10_TOOL: exStyle = WS_EX_TOOLWINDOW; break;
+    }
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    const int width = (request & W10_NARROW) ? MulDiv(250, dpi, 96) : 560;
+    HWND window = CreateWindowExW(exStyle, W10_CLASS, L"Vorlint Windows 10 window", style, 200,
+                                  200, width, 320, nullptr, nullptr, GetModuleHandleW(nullptr),
+                                  nullptr);
+    SetPropW(window, STANDIN_PROPERTY, (HANDLE)answers);
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    return window;
+}
+
 // In the desktop's lock-free corner, shown without taking the focus.
 HWND MakeCornerWindow(const wchar_t* title)
 {
@@ -215,6 +356,19 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     switch (message) {
     case TARGET_MAIN: return (LRESULT)mainWindow;
     case TARGET_NEW_KIND: return (LRESULT)MakeKind(wParam);
+    case TARGET_NEW_W10: return (LRESULT)MakeWindows10(wParam);
+    case TARGET_DWMAPI_FROM_OWN_FOLDER: {
+        wchar_t own[MAX_PATH] = {}, dwm[MAX_PATH] = {};
+        GetModuleFileNameW(nullptr, own, MAX_PATH);
+        HMODULE loaded = GetModuleHandleW(L"dwmapi.dll");
+        if (loaded == nullptr || !GetModuleFileNameW(loaded, dwm, MAX_PATH))
+            return 0;
+        *(wcsrchr(own, L'\\') + 1) = 0;
+        *(wcsrchr(dwm, L'\\') + 1) = 0;
+        return lstrcmpiW(own, dwm) == 0;
+    }
+    case TARGET_STANDIN_LOADED:
+        return standIn != nullptr && GetModuleHandleW(L"dwmapi.dll") == standIn;
     case TARGET_KIND_CHILD: return (LRESULT)kindChild;
     case TARGET_THREAD_NEW_WINDOW:
         return threadWindow ? SendMessageW(threadWindow, TARGET_MAKE_WINDOW_HERE, 0, 0) : 0;
@@ -348,6 +502,12 @@ int RunTarget(int argc, wchar_t** argv)
             withChild = true;
         if (std::wstring(argv[i]) == L"corner")
             inCorner = true;
+        if (std::wstring(argv[i]) == L"standin") {  // by its full path, before any window
+            wchar_t path[MAX_PATH];
+            std::wstring folder(path, GetModuleFileNameW(nullptr, path, MAX_PATH));
+            folder = folder.substr(0, folder.find_last_of(L"\\/") + 1);
+            standIn = LoadLibraryW((folder + STANDIN_FOLDER L"dwmapi.dll").c_str());
+        }
     }
 
     WNDCLASSW wc = {};
@@ -363,6 +523,9 @@ int RunTarget(int argc, wchar_t** argv)
         wc.lpszClassName = own;
         RegisterClassW(&wc);
     }
+    wc.lpfnWndProc = Windows10Window;
+    wc.lpszClassName = W10_CLASS;
+    RegisterClassW(&wc);
     wc.lpfnWndProc = Control;
     wc.lpszClassName = TARGET_CONTROL_CLASS;
     RegisterClassW(&wc);

@@ -42,7 +42,30 @@ enum {
     TARGET_NEW_WINDOW_AT,               // wParam MAKEWPARAM(x, y), lParam MAKELPARAM(width,
                                         // height): a captioned window there, shown, no focus
     TARGET_GDI_OBJECTS,                 // GDI objects this process holds (gdi_count.h)
+    TARGET_NEW_W10,                     // wParam: StandInAnswers | W10Variant << 8: a window
+                                        // drawn and answered for as Windows 10 would; returns it
+    TARGET_STANDIN_LOADED,              // 1 when dwmapi.dll here is the suite's stand-in
+    TARGET_DWMAPI_FROM_OWN_FOLDER,      // 1 when a dwmapi.dll beside the program is loaded
 };
+
+// Started with "standin", the target loads the suite's stand-in dwmapi.dll
+// (standin\dwmapi.dll beside it) by full path before it makes a window. What
+// each window gets answered, as the property STANDIN_PROPERTY of the window:
+enum StandInAnswers {
+    STANDIN_WINDOW_MANAGER = 1,  // the stand-in answers the window manager's attributes
+    STANDIN_TITLE_BAR = 2,       // the window's procedure answers WM_GETTITLEBARINFOEX
+};
+#define STANDIN_PROPERTY L"VorlintStandIn"
+#define W10_CLASS L"VorlintTargetWindows10"
+#define STANDIN_FOLDER L"standin\\"
+enum W10Variant {
+    W10_STANDARD,    // WS_OVERLAPPEDWINDOW
+    W10_MIRRORED,    // the same, WS_EX_LAYOUTRTL
+    W10_CLOSE_ONLY,  // a sizable frame with the system menu, no boxes
+    W10_WITH_HELP,   // a dialog frame with the system menu and WS_EX_CONTEXTHELP
+    W10_TOOL,        // WS_EX_TOOLWINDOW
+};
+enum { W10_NARROW = 0x10000 };  // with a variant: 250 pixels wide at 96 DPI, scaled
 
 enum TargetKind {
     KIND_CAPTIONED,     // decoratable
