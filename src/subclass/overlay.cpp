@@ -233,6 +233,8 @@ static HWND CreateOverlay(HWND window)
 // read it only while some window of the process carries it.
 static void MarkWithoutOverlay(HWND window, bool without)
 {
+    if (!without && overlays.withoutOverlay == 0)
+        return;  // no window is marked: no property to read
     const bool marked = GetPropW(window, WITHOUT_OVERLAY_PROPERTY) != nullptr;
     if (without == marked)
         return;
@@ -364,7 +366,7 @@ static void CloseOverlay(HWND overlay)
 
 void DestroyOverlay(HWND window)
 {
-    if (window != nullptr && overlays.withoutOverlay > 0)
+    if (window != nullptr)
         MarkWithoutOverlay(window, false);
     OverlayEntry* entry = window ? EntryOf(window) : nullptr;
     HWND overlay = entry ? entry->overlay : nullptr;
