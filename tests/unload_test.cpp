@@ -177,7 +177,8 @@ TEST_F(Unload, WhileAnOverlayWithItsTimerPendingIsUp)
 // still arrive and still reach the window's own procedure, and the library
 // stays mapped while its procedure is in the chain. Once the other party
 // takes itself off, ours is on top again: it puts the original back and the
-// library goes.
+// library goes. Decorating the window again in between revives ours below
+// the other party's.
 TEST_F(Unload, AnotherPartysProcedureAboveOursStays)
 {
     struct End {
@@ -224,6 +225,13 @@ TEST_F(Unload, AnotherPartysProcedureAboveOursStays)
             EXPECT_FALSE(Ours(window));
             EXPECT_EQ(target.Ask(TARGET_FOREIGN_ON_TOP, (WPARAM)window), 1);
         }
+        // Decorated again below the other party: ours acts again, and no
+        // second procedure of ours goes on top of the other one.
+        hookWindow_(window, 0, 0, 1);
+        EXPECT_TRUE(Ours(window)) << e.name;
+        EXPECT_EQ(target.Ask(TARGET_FOREIGN_ON_TOP, (WPARAM)window), 1) << e.name;
+        unhookWindow_(window);
+        EXPECT_FALSE(Ours(window)) << e.name;
         target.Ask(TARGET_FOREIGN_OFF, (WPARAM)window);  // ours on top again
         SendMessageTimeoutW(window, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
         ExpectNothingOfOursLeft(target, window, e.name);
