@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "composed_peer.h"
 #include "host_fixture.h"
 #include "menu_driver.h"
 #include "overlay_search.h"
@@ -16,25 +17,9 @@
 #include "user_input.h"
 #include "button/frame_mode.h"
 #include "button/overlay_place.h"
+#include "subclass/overlay_state.h"
 
 namespace {
-
-#define COMPOSED_PEER L"composed_peer.exe"
-
-// Wine reads a program's version at its start, from its own key first.
-bool ReportWindows10For(const wchar_t* program)
-{
-    const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + program;
-    HKEY opened = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &opened, nullptr) != ERROR_SUCCESS)
-        return false;
-    static const wchar_t version[] = L"win10";
-    const LONG set = RegSetValueExW(opened, L"Version", 0, REG_SZ, (const BYTE*)version,
-                                    sizeof(version));
-    RegCloseKey(opened);
-    return set == ERROR_SUCCESS;
-}
 
 // Between the two clicks of a double click.
 void Briefly(DWORD)
@@ -517,6 +502,80 @@ TEST_F(Overlay, EveryEndLeavesNothingBehind)
         }
     }
     EXPECT_TRUE(composed_.Alive());
+}
+
+// Overlay slots come back from windows whose thread ended without destroying
+// them; meanwhile a composed window left without an overlay (every slot
+// taken) shows no button and takes no click: its caption is the system's.
+TEST_F(Overlay, SlotsOfEndedThreadsComeBackAndAWindowWithoutOneTakesNoClick)
+{
+    enum { WINDOWS = 100 };
+    ASSERT_TRUE(StartComposed(L"Overlay slots"));
+    std::vector<HWND> kept;
+    for (int i = 0; i < WINDOWS; ++i) {
+        HWND window = (HWND)composed_.Ask(TARGET_KEPT_THREAD_WINDOW);
+        ASSERT_NE(window, nullptr) << i;
+        hookWindow_(window, 0, 0, 1);
+        ASSERT_TRUE(Ours(window)) << i;
+        kept.push_back(window);
+    }
+    for (int i = 0; i < 100 && OverlaysOf(composed_.Id()).size() < MAX_OVERLAYS; ++i)
+        PumpMessages(20);
+    EXPECT_EQ(OverlaysOf(composed_.Id()).size(), (size_t)MAX_OVERLAYS);
+
+    HWND bare = kept.back();  // the last made, on top of the others
+    ASSERT_TRUE(OverlaysOf(composed_.Id(), bare).empty());
+    const LPARAM label = LabelPoint(bare);
+    EXPECT_EQ(SendMessageW(bare, WM_NCHITTEST, 0, label), HTCAPTION);
+    sink_.Clear();
+    composed_.Ask(TARGET_CLEAR);
+    Click(POINT{(SHORT)LOWORD(label), (SHORT)HIWORD(label)});
+    EXPECT_EQ(composed_.CountOf(bare, WM_NCLBUTTONDOWN), 1) << "the click is the caption's own";
+    EXPECT_EQ(sink_.Count(), 0) << "a button that does not show took the click";
+    EXPECT_TRUE(ButtonGone(bare)) << "painted into the composed frame";
+
+    EXPECT_EQ(composed_.Ask(TARGET_END_KEPT_THREADS), WINDOWS);
+    for (int i = 0; i < 100 && IsWindow(kept.front()); ++i)
+        PumpMessages(20);
+    HWND more = (HWND)composed_.Ask(TARGET_NEW_WINDOW);
+    hookWindow_(more, 0, 0, 1);
+    EXPECT_NE(WaitForOverlay(more), nullptr);
+    EXPECT_TRUE(composed_.Alive());
+}
+
+// While a modal dialog disables the decorated window, its overlay does
+// nothing, as the frame of a disabled window does: no activation, no menu,
+// no notification. Once the dialog ends, it acts again.
+TEST_F(Overlay, DoesNothingWhileItsWindowIsDisabled)
+{
+    ASSERT_TRUE(StartComposed(L"Overlay disabled"));
+    HWND overlay = Decorate();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(Settles(overlay, true));
+    ASSERT_TRUE(ShowsStopButton(main_));
+    composed_.Post(TARGET_MESSAGE_BOX);
+    for (int i = 0; i < 100 && composed_.Ask(TARGET_MODAL_OPEN) != 1; ++i)
+        PumpMessages(20);
+    ASSERT_EQ(composed_.Ask(TARGET_MODAL_OPEN), 1);
+    ASSERT_FALSE(IsWindowEnabled(main_));
+    sink_.Clear();
+    {
+        MenuDriver driver(MenuPlan{});  // dismisses a menu that opens
+        Click(LabelPixel());
+        Click(ArrowFacePixel(main_));
+        Sleep(500);
+        EXPECT_FALSE(driver.Opened());
+    }
+    EXPECT_EQ(sink_.Count(), 0);
+    EXPECT_TRUE(ShowsStopButton(main_)) << "the state changed behind the dialog";
+
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(main_, TARGET_END_MODAL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    for (int i = 0; i < 100 && composed_.Ask(TARGET_MODAL_OPEN) != 0; ++i)
+        PumpMessages(20);
+    ASSERT_TRUE(IsWindowEnabled(main_));
+    Click(LabelPixel());
+    EXPECT_TRUE(WaitForNotifications(1)) << "the overlay acts again";
 }
 
 }  // namespace

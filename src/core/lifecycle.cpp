@@ -3,6 +3,7 @@
 #include "core/lifecycle.h"
 
 #include "vorlinthook.h"
+#include "core/module_hold.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
@@ -20,7 +21,10 @@ BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
     DisableThreadLibraryCalls(instance);
     if (sharedSettings.hookMessage == 0)
         sharedSettings.hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
-    return StartRegistry(heapSource()) ? TRUE : FALSE;
+    if (!StartRegistry(heapSource()))
+        return FALSE;
+    StartModuleHold();
+    return TRUE;
 }
 
 // One call per owner, in teardown order; after a failed attach each owner
@@ -28,6 +32,7 @@ BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
 BOOL DetachStep()
 {
     Trace("Process Detach\n");
+    EndModuleHold();
     RestoreImeAtUnload();
     ShutdownOverlays();
     RemoveAllCaptionHooks();

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "vorlinthook.h"
+#include "core/module_hold.h"
 #include "core/process_state.h"
 #include "core/system_library.h"
 
@@ -71,6 +72,7 @@ static void CloseIme(HWND window)
 
 extern "C" LRESULT CALLBACK TalmorWindowHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
+    OurCall ours;
     if (code > 0)
         return 0;
     const MSG* message = (const MSG*)lParam;

@@ -14,6 +14,7 @@
 
 #include "vorlinthook.h"
 #include "button/geometry.h"
+#include "core/module_hold.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
@@ -298,6 +299,7 @@ static bool SameCall(const HookCall& a, const CWPRETSTRUCT& b)
 
 extern "C" LRESULT CALLBACK TalmorWindowCaptionHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
+    OurCall ours;
     if (processState.hook.nextHook != nullptr && code < 0)
         return CallNextHookEx(processState.hook.nextHook, code, wParam, lParam);
     if (code != 0 || lParam == 0)

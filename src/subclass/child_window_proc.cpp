@@ -5,6 +5,7 @@
 
 #include "vorlinthook.h"
 #include "button/geometry.h"
+#include "core/module_hold.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
@@ -77,11 +78,11 @@ static bool InPassThroughState(HWND window)
     return false;
 }
 
-LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering ChildWindowProc for msg: %x, hwnd: %x", message, window);
     LRESULT answer;
-    subclassData* record = EnterProcedure(window, message, PROCEDURE_CHILD, &answer);
+    subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_CHILD, &answer);
     if (record == nullptr)
         return answer;
     if (message == CaptionMessage()) {
@@ -103,4 +104,10 @@ LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
         return HandleButtonForParent(*record, message, wParam, lParam);
     PostRepaintToParent(*record);
     return PassThrough(*record, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ChildWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OurCall call;
+    return ChildProc(window, message, wParam, lParam);
 }

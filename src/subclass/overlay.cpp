@@ -7,6 +7,7 @@
 #include "button/overlay_place.h"
 #include "button/paint.h"
 #include "button/system_answers.h"
+#include "core/module_hold.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/system_library.h"
@@ -45,6 +46,7 @@ static void ReleaseEntry(OverlayEntry& entry, HWND overlay)
     InterlockedExchangePointer((PVOID volatile*)&entry.window, nullptr);
     if (dwm && !overlays.unloading)
         FreeLibrary(dwm);
+    ReleaseModuleHold();  // no window of our class left for this entry
 }
 
 static void ForgetOverlay(HWND overlay)
@@ -78,6 +80,9 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
     if (!ComputeComposedGeometry(window, &geometry) ||
         ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point) == ZONE_NONE)
         return false;
+    // Behind a modal dialog the window takes no click, and its button neither.
+    if (!IsWindowEnabled(window))
+        return true;
     if (GetForegroundWindow() != window)
         SetForegroundWindow(window);  // as a click on its caption activates it
     subclassData* record = FindSubclassData(window);
@@ -109,7 +114,7 @@ static void Restack(HWND overlay)
     FollowWindow(window);
 }
 
-static LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT OverlayMessage(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("OverlayProc %x", message);
     switch (message) {
@@ -146,6 +151,12 @@ static LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, L
     return DefWindowProcW(overlay, message, wParam, lParam);
 }
 
+static LRESULT CALLBACK OverlayProc(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OurCall call;
+    return OverlayMessage(overlay, message, wParam, lParam);
+}
+
 // Once per process; a thread that lost the race finds the class registered.
 static bool RegisterOverlayClass()
 {
@@ -166,13 +177,32 @@ static bool RegisterOverlayClass()
     return atom != 0;
 }
 
-static OverlayEntry* ClaimEntry(HWND window)
+static OverlayEntry* TryClaim(HWND window)
 {
     for (OverlayEntry& entry : overlays.entries)
         if (InterlockedCompareExchangePointer((PVOID volatile*)&entry.window, window, nullptr) ==
             nullptr)
             return &entry;
     return nullptr;
+}
+
+// A thread that ends takes its windows with it, and its overlays' last
+// messages may never reach us: their entries are given up here.
+static void ReclaimLostEntries()
+{
+    for (OverlayEntry& entry : overlays.entries) {
+        HWND overlay = entry.overlay;
+        if (overlay != nullptr && !IsWindow(overlay))
+            ReleaseEntry(entry, overlay);
+    }
+}
+
+static OverlayEntry* ClaimEntry(HWND window)
+{
+    if (OverlayEntry* entry = TryClaim(window))
+        return entry;
+    ReclaimLostEntries();
+    return TryClaim(window);
 }
 
 static HWND CreateOverlay(HWND window)
@@ -183,10 +213,12 @@ static HWND CreateOverlay(HWND window)
         return nullptr;
     }
     entry->dwm = LoadSystemLibrary(L"dwmapi.dll");  // for the cloaking question, while it lives
+    HoldModule();  // a window of our class, from before its first message
     HWND overlay = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, OVERLAY_CLASS_NAME, L"",
                                    WS_POPUP, 0, 0, 0, 0, window, nullptr,
                                    processState.module.moduleInstance, nullptr);
     if (overlay == nullptr) {
+        ReleaseModuleHold();
         if (entry->dwm)
             FreeLibrary(entry->dwm);
         entry->dwm = nullptr;
@@ -198,11 +230,33 @@ static HWND CreateOverlay(HWND window)
     return overlay;
 }
 
+// A composed frame without an overlay shows no button: the mark tells the
+// frame's handlers to leave the frame to the system. Counted, so that windows
+// read it only while some window of the process carries it.
+static void MarkWithoutOverlay(HWND window, bool without)
+{
+    if (!without && overlays.withoutOverlay == 0)
+        return;  // no window is marked: no property to read
+    const bool marked = GetPropW(window, WITHOUT_OVERLAY_PROPERTY) != nullptr;
+    if (without == marked)
+        return;
+    if (without && SetPropW(window, WITHOUT_OVERLAY_PROPERTY, (HANDLE)1))
+        InterlockedIncrement(&overlays.withoutOverlay);
+    else if (!without && RemovePropW(window, WITHOUT_OVERLAY_PROPERTY))
+        InterlockedDecrement(&overlays.withoutOverlay);
+}
+
+bool ComposedWithoutOverlay(HWND window)
+{
+    return overlays.withoutOverlay > 0 && GetPropW(window, WITHOUT_OVERLAY_PROPERTY) != nullptr;
+}
+
 ButtonMode ApplyButtonMode(HWND window)
 {
     const ButtonMode mode = ChooseButtonMode(ReadCompositionAnswers(window));
     const bool had = OverlayOf(window) != nullptr;
     if (mode == MODE_FRAME) {
+        MarkWithoutOverlay(window, false);
         if (had) {
             DestroyOverlay(window);
             NcPaintNow(window);  // the button back in the frame
@@ -210,10 +264,12 @@ ButtonMode ApplyButtonMode(HWND window)
         return MODE_FRAME;
     }
     if (!had) {
-        if (CreateOverlay(window) == nullptr)
-            return MODE_FRAME;
+        const bool made = CreateOverlay(window) != nullptr;
+        MarkWithoutOverlay(window, !made);
         // The system paints its frame again, without a button of ours in it.
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        if (!made)
+            return MODE_OVERLAY;
     }
     FollowWindow(window);
     RedrawOverlay(window);
@@ -313,6 +369,8 @@ static void CloseOverlay(HWND overlay)
 
 void DestroyOverlay(HWND window)
 {
+    if (window != nullptr)
+        MarkWithoutOverlay(window, false);
     OverlayEntry* entry = window ? EntryOf(window) : nullptr;
     HWND overlay = entry ? entry->overlay : nullptr;
     if (overlay == nullptr)

@@ -16,11 +16,16 @@ enum {
     OVERLAY_FOLLOW_TIMER = 1,         // the overlay's one timer: follow once activation settled
     OVERLAY_SETTLE_MS = 100,   // bound on that request from another thread
 };
+// Marks a composed window that got no overlay (all taken, or none could be made).
+#define WITHOUT_OVERLAY_PROPERTY L"VorlintWithoutOverlay"
 
 // Decides the window's mode again and makes it so: an overlay made, placed and
-// painted, or taken away with the frame painted again. MODE_FRAME too where
-// no overlay can be had.
+// painted, or taken away with the frame painted again. Where a composed
+// frame can have no overlay, MODE_OVERLAY all the same, without a button:
+// the frame hides anything painted into it, so nothing is, and no click is taken.
 ButtonMode ApplyButtonMode(HWND window);
+// A composed window left without an overlay: its frame is the system's alone.
+bool ComposedWithoutOverlay(HWND window);
 HWND OverlayOf(HWND window);  // null in frame mode
 // The overlay to the button's place, shown or hidden as the window shows it.
 void FollowWindow(HWND window);

@@ -15,5 +15,6 @@ struct OverlayEntry {
 struct OverlayState {
     ATOM windowClass = 0;            // registered at the first overlay
     bool unloading = false;          // the detach step runs: nothing may free a library
+    volatile LONG withoutOverlay = 0;  // composed windows that got no overlay, marked
     OverlayEntry entries[MAX_OVERLAYS];
 };

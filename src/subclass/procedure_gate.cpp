@@ -3,13 +3,15 @@
 // should no longer be ours released.
 #include "subclass/window_proc.h"
 
+#include "core/module_hold.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
 #include "subclass/registry.h"
 
-subclassData* EnterProcedure(HWND window, UINT message, ProcedureKind kind, LRESULT* answer)
+subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                             ProcedureKind kind, LRESULT* answer)
 {
     const bool child = kind == PROCEDURE_CHILD;
     *answer = 0;
@@ -24,6 +26,15 @@ subclassData* EnterProcedure(HWND window, UINT message, ProcedureKind kind, LRES
         Trace("Unable to Locate %x", window);
         return nullptr;
     }
+    if (record->state == RECORD_PASSING_ON) {
+        PutBackIfOnTop(*record);
+        *answer = PassThrough(*record, message, wParam, lParam);
+        if (message == WM_NCDESTROY && record->state == RECORD_PASSING_ON) {
+            record->state = 1;
+            ReleaseModuleHold();  // the window's chain ends
+        }
+        return nullptr;
+    }
     if (ShareState() == 0) {
         Trace(child ? "Getting a subclass window message for hwnd: %x even though we should be "
                       "unsubclassed. Unsubclass and return"
@@ -36,5 +47,7 @@ subclassData* EnterProcedure(HWND window, UINT message, ProcedureKind kind, LRES
             RemoveCaptionHook(window, record);
         return nullptr;
     }
+    if (message == WM_NCDESTROY)
+        ReleaseModuleHold();  // the window's chain ends with ours in it
     return record;
 }

@@ -4,6 +4,7 @@
 
 #include "vorlinthook.h"
 #include "button/system_menu.h"
+#include "core/module_hold.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
@@ -140,10 +141,18 @@ void RestoreEveryOriginalProc()
         if (window == nullptr || !IsWindow(window) || record->setProc == nullptr)
             continue;
         const bool sameThread = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
-        if (!StillOurs(*record, sameThread))
+        const bool passingOn = record->state == RECORD_PASSING_ON;
+        if (!passingOn && !StillOurs(*record, sameThread))
             continue;
         Trace("Resetting the proc back for %x", window);
         RestoreOriginalProc(*record);
+        // The module's own reference keeps it mapped while any window's
+        // chain holds a procedure of ours, so only a count driven to zero by
+        // others brings such a window here. Then the original is written
+        // back even under another party's procedure: left in place, that
+        // procedure would call into the unmapped module.
+        if (record->state == RECORD_PASSING_ON)
+            record->setProc(window, GWLP_WNDPROC, (LONG_PTR)record->originalProc);
         Trace("Going to repaint %x", window);
         if (sameThread)
             NcPaintNow(window);
@@ -278,16 +287,37 @@ bool StillSubclassed(HWND window)
     return AskCaptionQuery(window, 0) == QUERY_OURS;
 }
 
-void RestoreOriginalProc(const subclassData& record)
+// Writing the original back under another party's procedure would drop
+// that procedure from the chain, and when it later restores what it saved,
+// ours would be back on the window.
+static bool PutOriginalBack(subclassData& record)
+{
+    if (!RunsOurProcedure(record))
+        return false;
+    record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
+    ReleaseModuleHold();  // out of the window's chain
+    return true;
+}
+
+void RestoreOriginalProc(subclassData& record)
 {
     if (record.parent == nullptr)
         DestroyOverlay(record.window);  // it goes with our procedure
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);
-    record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
+    if (!PutOriginalBack(record)) {
+        Trace("Another procedure above ours on %x: ours passes on", record.window);
+        record.state = RECORD_PASSING_ON;
+    }
     if (record.parent == nullptr)
         RemoveShareEntries(record.window);
+}
+
+void PutBackIfOnTop(subclassData& record)
+{
+    if (PutOriginalBack(record))
+        record.state = 1;
 }
 
 void ReleaseRecord(subclassData& record, bool redraw)

@@ -30,9 +30,13 @@ subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
 // back. Every such restore goes through RestoreOriginalProc.
 subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists);
 
-// Puts the record's original procedure back with its set-procedure function;
-// the window leaves the index of live windows.
-void RestoreOriginalProc(const subclassData& record);
+// Puts the record's original procedure back with its set-procedure function,
+// only while ours is the window's current procedure: below another party's,
+// the record passes on from then on (RECORD_PASSING_ON). Either way the
+// window leaves the index of live windows and loses its overlay.
+void RestoreOriginalProc(subclassData& record);
+// A passing-on record whose procedure is on top again gets its original back.
+void PutBackIfOnTop(subclassData& record);
 // UnSubclass's steps after the query: state 1, original procedure back, and the
 // window redrawn (redraw) or its frame repainted at once.
 void ReleaseRecord(subclassData& record, bool redraw);

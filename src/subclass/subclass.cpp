@@ -2,6 +2,7 @@
 // under its button.
 #include "subclass/subclass.h"
 
+#include "core/module_hold.h"
 #include "core/shared_settings.h"
 #include "button/system_menu.h"
 #include "core/trace.h"
@@ -42,7 +43,13 @@ subclassData* Subclass(HWND parent, HWND window)
         Trace("Could not allocate subclassData");
         return nullptr;
     }
-    const bool alreadyOurs = record->originalProc != nullptr && StillSubclassed(window);
+    // Passing on below another party's procedure, ours is still in the
+    // chain: it acts again, and a second one of ours is never installed.
+    const bool revived = record->state == RECORD_PASSING_ON;
+    if (revived)
+        record->state = 1;
+    const bool alreadyOurs =
+        record->originalProc != nullptr && (revived || StillSubclassed(window));
     if (!alreadyOurs) {
         if (IsWindowUnicode(window)) {
             record->callProc = CallWindowProcW;
@@ -57,6 +64,8 @@ subclassData* Subclass(HWND parent, HWND window)
             ours = ChildWindowProc;
         }
         record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
+        if (record->originalProc != nullptr)
+            HoldModule();  // in the window's chain now
         Trace("Adding WindowProc to %x", window);
         // No procedure of ours may have been there to hear of a change since
         // the metrics were read and the faces composed.

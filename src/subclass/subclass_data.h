@@ -11,11 +11,16 @@ struct subclassData {
     HWND window;           // key, compared unsigned
     HWND parent;           // top-level window of a child record, else null
     WNDPROC originalProc;  // procedure before ours; null until installed
-    LONG state;            // 1 shared ("Stop Sharing"), 0 not shared
+    LONG state;            // 1 shared ("Stop Sharing"), 0 not shared, or RECORD_PASSING_ON
     HHOOK hook;            // caption hook kept for the window
     CallProcFunction callProc;
     SetProcFunction setProc;
 };
+// A record released while another party's procedure stood above ours: ours
+// stays in the window's chain below it, hands every message on, takes no
+// action and paints nothing, until it is on top again or the window ends.
+enum { RECORD_PASSING_ON = 2 };
+
 static_assert(sizeof(subclassData) == 8 * sizeof(void*), "eight pointer-sized fields");
 
 enum { RECORDS_PER_BLOCK = 126 };

@@ -7,6 +7,7 @@
 #include "button/menu.h"
 #include "button/paint.h"
 #include "button/system_menu.h"
+#include "core/module_hold.h"
 #include "core/paint_now.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
@@ -183,7 +184,7 @@ static LRESULT HandleShareCommand(subclassData& record, UINT buttonCommand)
         return 0;
     if (OverlayOf(record.window) != nullptr)
         RedrawOverlay(record.window);
-    else
+    else if (!ComposedWithoutOverlay(record.window))
         RepaintButton(record);
     return 0;
 }
@@ -292,11 +293,11 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
     return PassThrough(record, message, wParam, lParam);
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT TopLevelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
     LRESULT answer;
-    subclassData* record = EnterProcedure(window, message, PROCEDURE_TOP_LEVEL, &answer);
+    subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_TOP_LEVEL, &answer);
     if (record == nullptr)
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
@@ -329,7 +330,18 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return PassThrough(*record, message, wParam, lParam);
     }
     LONG style = GetWindowLongW(window, GWL_STYLE);
+    if (ComposedWithoutOverlay(window)) {
+        if (message == WM_DESTROY)
+            DestroyOverlay(window);  // its mark goes with it
+        return PassThrough(*record, message, wParam, lParam);
+    }
     if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)
         return PassThrough(*record, message, wParam, lParam);
     return Route(handler, *record, message, wParam, lParam, style);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    OurCall call;
+    return TopLevelProc(window, message, wParam, lParam);
 }

@@ -35,10 +35,13 @@ ChildHandler ChildHandlerFor(UINT message);
 // The entry gate of both procedures. Returns the window's record when the
 // message is the procedure's to route. Otherwise null, with *answer what the
 // procedure returns: a window that no longer exists is let go (UnSubclass), a
-// window without a record gets 0, and every message while the share state is
-// 0 releases the window (a top-level one with its caption hook).
+// window without a record gets 0, a passing-on record hands the message on
+// (and gets its original back once ours is on top again), and every message
+// while the share state is 0 releases the window (a top-level one with its
+// caption hook).
 enum ProcedureKind { PROCEDURE_TOP_LEVEL, PROCEDURE_CHILD };
-subclassData* EnterProcedure(HWND window, UINT message, ProcedureKind kind, LRESULT* answer);
+subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                             ProcedureKind kind, LRESULT* answer);
 
 // Shared by both procedures. PassThrough is the pass-through rule for a window
 // that the procedure's lookup has just found to exist.

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "desktop_corner.h"
 #include "gdi_count.h"
@@ -17,6 +18,11 @@ HWND mainWindow, childWindow, controlWindow, threadWindow, kindChild;
 std::map<HWND, std::map<UINT, LONG>> counts;
 std::map<HWND, WPARAM> lastNcPaint;
 std::map<HWND, WNDPROC> underForeign;  // what the other party's procedure calls on to
+std::map<HWND, std::map<UINT, LONG>> foreignCounts;
+std::map<HWND, LPARAM> modalAtClick;    // ModalKind opened at the window's next caption click
+volatile LONG modalOpen;
+std::vector<HANDLE> keptThreads;
+std::vector<DWORD> keptThreadIds;
 WNDPROC mainProc, childProc;
 HMODULE libraryModule;  // the library as last seen mapped here
 CRITICAL_SECTION countsLock;  // windows of two threads are counted
@@ -35,8 +41,46 @@ LRESULT CALLBACK Foreign(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     EnterCriticalSection(&countsLock);
     WNDPROC next = underForeign[window];
+    foreignCounts[window][message]++;
     LeaveCriticalSection(&countsLock);
     return CallWindowProcW(next, window, message, wParam, lParam);
+}
+
+// A modal loop inside the window's own procedure, as an application opens
+// one from a caption click; it ends at TARGET_END_MODAL.
+void OpenModal(HWND window, LPARAM kind)
+{
+    InterlockedIncrement(&modalOpen);
+    if (kind == MODAL_MESSAGE_BOX) {
+        MessageBoxW(window, L"modal", TARGET_MODAL_TITLE, MB_OK);
+    } else {
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, 1, L"first");
+        AppendMenuW(menu, MF_STRING, 2, L"second");
+        RECT at;
+        GetWindowRect(window, &at);
+        TrackPopupMenu(menu, TPM_RETURNCMD, at.left + 40, at.top + 60, 0, window, nullptr);
+        DestroyMenu(menu);
+    }
+    InterlockedDecrement(&modalOpen);
+}
+
+BOOL CALLBACK CloseModalBox(HWND window, LPARAM)
+{
+    wchar_t title[64] = {};
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == GetCurrentProcessId() && GetWindowTextW(window, title, 64) &&
+        lstrcmpW(title, TARGET_MODAL_TITLE) == 0 &&
+        GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId())
+        EndDialog(window, IDOK);
+    return TRUE;
+}
+
+void EndModal()
+{
+    EnumWindows(CloseModalBox, 0);
+    EndMenu();
 }
 
 LRESULT CALLBACK Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -48,6 +92,20 @@ LRESULT CALLBACK Recording(HWND window, UINT message, WPARAM wParam, LPARAM lPar
     LeaveCriticalSection(&countsLock);
     if (message == TARGET_MAKE_WINDOW_HERE)
         return (LRESULT)MakeWindow(L"Vorlint thread sibling", 350, 450);
+    if (message == TARGET_END_MODAL) {
+        EndModal();
+        return 1;
+    }
+    if (message == WM_NCLBUTTONDOWN) {
+        EnterCriticalSection(&countsLock);
+        const LPARAM kind = modalAtClick[window];
+        modalAtClick.erase(window);
+        LeaveCriticalSection(&countsLock);
+        if (kind != 0) {
+            OpenModal(window, kind);
+            return 0;
+        }
+    }
     if (message == WM_DESTROY && window == mainWindow)
         PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);
@@ -341,6 +399,20 @@ HWND MakeCornerWindow(const wchar_t* title)
     return window;
 }
 
+// A thread that keeps its window until told to end, and then ends without
+// destroying it.
+DWORD WINAPI KeptThread(LPVOID parameter)
+{
+    HWND* out = (HWND*)parameter;
+    HWND window = MakeWindow(L"Vorlint kept thread", 300, 300);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the answer
+    InterlockedExchangePointer((PVOID*)out, window);
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0)
+        DispatchMessageW(&msg);
+    return 0;
+}
+
 DWORD WINAPI SecondThread(LPVOID parameter)
 {
     HWND* out = (HWND*)parameter;
@@ -389,6 +461,62 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return 1;
     }
     case TARGET_CHILD: return (LRESULT)childWindow;
+    case TARGET_FREE_ONCE: {
+        HMODULE module = GetModuleHandleW(VORLINT_LIBRARY_FILE);
+        if (module == nullptr)
+            return 0;
+        libraryModule = module;
+        FreeLibrary(module);
+        return 1;
+    }
+    case TARGET_MODAL_AT_CLICK:
+        EnterCriticalSection(&countsLock);
+        modalAtClick[(HWND)wParam] = lParam;
+        LeaveCriticalSection(&countsLock);
+        return 1;
+    case TARGET_MODAL_OPEN: return modalOpen;
+    case TARGET_MESSAGE_BOX: OpenModal(mainWindow, MODAL_MESSAGE_BOX); return 0;
+    case TARGET_FOREIGN_ON_TOP:
+        return (WNDPROC)GetWindowLongPtrW((HWND)wParam, GWLP_WNDPROC) == Foreign;
+    case TARGET_FOREIGN_COUNT: {
+        EnterCriticalSection(&countsLock);
+        LRESULT n = foreignCounts[(HWND)wParam][(UINT)lParam];
+        LeaveCriticalSection(&countsLock);
+        return n;
+    }
+    case TARGET_FOREIGN_OFF: {
+        HWND target = (HWND)wParam;
+        EnterCriticalSection(&countsLock);
+        WNDPROC saved = underForeign[target];
+        LeaveCriticalSection(&countsLock);
+        SetWindowLongPtrW(target, GWLP_WNDPROC, (LONG_PTR)saved);
+        return 1;
+    }
+    case TARGET_KEPT_THREAD_WINDOW: {
+        HWND made = nullptr;
+        DWORD id = 0;
+        HANDLE thread = CreateThread(nullptr, 0, KeptThread, &made, 0, &id);
+        if (thread == nullptr)
+            return 0;
+        for (int i = 0; i < 500 && InterlockedCompareExchangePointer((PVOID*)&made, nullptr,
+                                                                     nullptr) == nullptr; ++i)
+            Sleep(10);
+        keptThreads.push_back(thread);
+        keptThreadIds.push_back(id);
+        return (LRESULT)made;
+    }
+    case TARGET_END_KEPT_THREADS: {
+        LRESULT ended = 0;
+        for (size_t i = 0; i < keptThreads.size(); ++i) {
+            PostThreadMessageW(keptThreadIds[i], WM_QUIT, 0, 0);
+            if (WaitForSingleObject(keptThreads[i], 5000) == WAIT_OBJECT_0)
+                ++ended;
+            CloseHandle(keptThreads[i]);
+        }
+        keptThreads.clear();
+        keptThreadIds.clear();
+        return ended;
+    }
     case TARGET_COUNT:
     case TARGET_CHILD_COUNT: {
         EnterCriticalSection(&countsLock);
@@ -413,6 +541,9 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
                GetClassInfoExW(libraryModule, VORLINT_OVERLAY_CLASS, &overlayClass) != FALSE;
     }
     case TARGET_FREE_LIBRARY: {
+        // Freed more often than it was loaded: a thread of the library's own
+        // that is settling before it drops its reference is let end first.
+        Sleep(LIBRARY_SETTLE_WAIT_MS);
         int freed = 0;
         HMODULE module;
         while ((module = GetModuleHandleW(VORLINT_LIBRARY_FILE)) != nullptr && freed < 100) {
@@ -437,6 +568,7 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     case TARGET_CLEAR:
         EnterCriticalSection(&countsLock);
         counts.clear();
+        foreignCounts.clear();
         lastNcPaint.clear();
         LeaveCriticalSection(&countsLock);
         return 0;

@@ -15,7 +15,8 @@ enum {
     TARGET_ORIGINAL_PROCS,              // bit 0 main, 1 child, 2 second thread's window:
                                         // its own procedure installed
     TARGET_MODULE_LOADED,               // vorlinthook.dll mapped here
-    TARGET_FREE_LIBRARY,                // FreeLibrary until unmapped; returns times freed
+    TARGET_FREE_LIBRARY,                // FreeLibrary until unmapped, more often than the
+                                        // platform loaded it; returns times freed
     TARGET_HANG,                        // post it: the thread sleeps wParam ms
     TARGET_NEW_WINDOW,                  // creates another captioned window, returns it
     TARGET_LAST_NCPAINT,                // wParam window: wParam of its last WM_NCPAINT
@@ -66,6 +67,30 @@ enum W10Variant {
     W10_TOOL,        // WS_EX_TOOLWINDOW
 };
 enum { W10_NARROW = 0x10000 };  // with a variant: 250 pixels wide at 96 DPI, scaled
+    TARGET_FREE_ONCE,                   // one FreeLibrary, as the platform drops the hook's
+                                        // module; returns 1 if it was mapped
+    TARGET_MODAL_AT_CLICK,              // wParam window, lParam ModalKind: its next
+                                        // WM_NCLBUTTONDOWN opens that modal loop in its own
+                                        // procedure
+    TARGET_MODAL_OPEN,                  // 1 while such a loop (or TARGET_MESSAGE_BOX's) is open
+    TARGET_END_MODAL,                   // (to the window itself) ends the loop open on its thread
+    TARGET_FOREIGN_ON_TOP,              // wParam window: 1 while the other party's procedure is
+                                        // its current one
+    TARGET_FOREIGN_COUNT,               // wParam window, lParam message: times it reached the
+                                        // other party's procedure
+    TARGET_FOREIGN_OFF,                 // wParam window: the other party restores what it saved
+    TARGET_KEPT_THREAD_WINDOW,          // a captioned window on a thread of its own
+    TARGET_END_KEPT_THREADS,            // those threads end without destroying their windows;
+                                        // returns how many ended
+    TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
+};
+
+// Longer than the library takes to let its last calls return before it drops
+// its own reference (MODULE_SETTLE_MS).
+enum { LIBRARY_SETTLE_WAIT_MS = 600 };
+
+enum ModalKind { MODAL_MESSAGE_BOX = 1, MODAL_MENU };
+#define TARGET_MODAL_TITLE L"Vorlint modal"
 
 enum TargetKind {
     KIND_CAPTIONED,     // decoratable

@@ -1,0 +1,241 @@
+// Unloading as Windows does it: a target drops the platform's one reference
+// to the library by itself (one FreeLibrary, as Windows frees a hook's module
+// once its last hook is gone) at the moment under test. Wine never frees a
+// hook's module on its own, so the target does it. And a procedure of
+// another party above ours: no release takes it away.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "composed_peer.h"
+#include "host_fixture.h"
+#include "overlay_search.h"
+#include "core/module_hold.h"
+#include "subclass/overlay.h"
+
+namespace {
+
+struct FoundWindow {
+    DWORD process;
+    const wchar_t* className;
+    HWND found;
+};
+
+BOOL CALLBACK FindShown(HWND window, LPARAM parameter)
+{
+    FoundWindow& search = *(FoundWindow*)parameter;
+    wchar_t name[64] = {};
+    GetClassNameW(window, name, 64);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search.process && lstrcmpW(name, search.className) == 0 &&
+        IsWindowVisible(window)) {
+        search.found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A shown window of the class in the process, within two seconds.
+HWND WaitForShown(DWORD process, const wchar_t* className)
+{
+    for (int i = 0; i < 100; ++i) {
+        FoundWindow search = {process, className, nullptr};
+        EnumWindows(FindShown, (LPARAM)&search);
+        if (search.found)
+            return search.found;
+        PumpMessages(20);
+    }
+    return nullptr;
+}
+
+class Unload : public HostFixture {
+public:
+    void Release(HWND window) { unhookWindow_(window); }
+    void Share(LONG state) { setShare_(state); }
+
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ReportWindows10For(COMPOSED_PEER));
+        HostFixture::SetUp();
+        block_->lastHookedWindow = nullptr;  // nothing of an earlier test to repaint
+    }
+    // The library leaves the target within five seconds: what the module's own
+    // reference waits for is over.
+    bool Unmapped(TargetProcess& target)
+    {
+        for (int i = 0; i < 100; ++i) {
+            if (target.Ask(TARGET_MODULE_LOADED) == 0)
+                return true;
+            PumpMessages(50);
+        }
+        return false;
+    }
+    // The target lives, its window answers through its own procedure, and
+    // neither the library nor its window class is left there.
+    void ExpectNothingOfOursLeft(TargetProcess& target, HWND window, const char* name)
+    {
+        EXPECT_TRUE(Unmapped(target)) << name;
+        EXPECT_TRUE(target.Alive()) << name;
+        target.Ask(TARGET_CLEAR);
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, WM_USER + 7, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_EQ(target.CountOf(window, WM_USER + 7), 1) << name;
+        EXPECT_TRUE(target.OwnProc(window)) << name;
+        EXPECT_EQ(target.Ask(TARGET_OVERLAY_CLASS), 0) << name;
+    }
+};
+
+// A modal loop entered through our procedure (a caption click passed on to
+// the application, which opens a message box or a menu in its own
+// procedure), on the main thread or on another one; while it is open the host
+// releases the window, and the main thread drops the platform's reference.
+// The loop then returns through our procedure: the module is still mapped,
+// and goes once nothing of ours is on any stack.
+TEST_F(Unload, WhileAModalLoopEnteredThroughOurProcedureIsOpen)
+{
+    struct Case {
+        const char* name;
+        bool otherThread;
+        ModalKind kind;
+    } cases[] = {
+        {"message box, main thread", false, MODAL_MESSAGE_BOX},
+        {"menu, main thread", false, MODAL_MENU},
+        {"message box, another thread", true, MODAL_MESSAGE_BOX},
+        {"menu, another thread", true, MODAL_MENU},
+    };
+    for (const Case& c : cases) {
+        TargetProcess target;
+        ASSERT_TRUE(target.Start(std::wstring(L"Unload modal ") + (c.otherThread ? L"B" : L"A") +
+                                 std::to_wstring(c.kind)));
+        HWND window = c.otherThread ? (HWND)target.Ask(TARGET_THREAD_WINDOW) : target.Main();
+        ASSERT_NE(window, nullptr) << c.name;
+        hookWindow_(window, 0, 0, 1);
+        ASSERT_TRUE(Ours(window)) << c.name;
+        target.Ask(TARGET_MODAL_AT_CLICK, (WPARAM)window, 10000, c.kind);
+        RECT at = {};
+        GetWindowRect(window, &at);
+        // The caption's left end, away from the button: the click is passed on.
+        PostMessageW(window, WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(at.left + 60, at.top + 12));
+        const wchar_t* loopClass = c.kind == MODAL_MENU ? L"#32768" : L"#32770";
+        ASSERT_NE(WaitForShown(target.Id(), loopClass), nullptr) << c.name;
+        ASSERT_EQ(target.Ask(TARGET_MODAL_OPEN), 1) << c.name;
+
+        unhookWindow_(window);  // handled inside the loop
+        EXPECT_FALSE(Ours(window)) << c.name;
+        EXPECT_EQ(target.Ask(TARGET_FREE_ONCE), 1) << c.name;
+        PumpMessages(3 * MODULE_SETTLE_MS);  // the loop stays open a while
+        // Input elsewhere on the desktop may end a menu early; then the
+        // module may rightly have gone.
+        const LRESULT loaded = target.Ask(TARGET_MODULE_LOADED);
+        if (target.Ask(TARGET_MODAL_OPEN) == 1)
+            EXPECT_EQ(loaded, 1) << c.name << ": unmapped under the open loop";
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, TARGET_END_MODAL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        for (int i = 0; i < 100 && target.Ask(TARGET_MODAL_OPEN, 0, 2000) == 1; ++i)
+            PumpMessages(20);
+        EXPECT_EQ(target.Ask(TARGET_MODAL_OPEN), 0) << c.name;
+        ExpectNothingOfOursLeft(target, window, c.name);
+    }
+}
+
+// An overlay up with its follow timer pending when the platform's reference
+// goes: the window still runs our procedure, so the module stays, the timer
+// fires into a mapped module, and the module goes with the decoration.
+TEST_F(Unload, WhileAnOverlayWithItsTimerPendingIsUp)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Unload overlay", L"", COMPOSED_PEER));
+    HWND window = target.Main();
+    hookWindow_(window, 0, 0, 1);
+    ASSERT_TRUE(Ours(window));
+    std::vector<HWND> overlays;
+    for (int i = 0; i < 100 && overlays.empty(); ++i) {
+        overlays = OverlaysOf(target.Id(), window);
+        PumpMessages(20);
+    }
+    ASSERT_EQ(overlays.size(), 1u);
+    target.Ask(TARGET_MODULE_LOADED);
+    ASSERT_EQ(target.Ask(TARGET_OVERLAY_CLASS), 1);
+    PostMessageW(overlays[0], OVERLAY_FOLLOW, 0, 0);  // sets its timer
+    target.Post(TARGET_FREE_ONCE);                    // right behind it, on the same thread
+    PumpMessages(3 * OVERLAY_SETTLE_MS);
+    EXPECT_TRUE(target.Alive());
+    EXPECT_EQ(target.Ask(TARGET_MODULE_LOADED), 1) << "unmapped under a decorated window";
+    EXPECT_TRUE(Ours(window));
+    unhookWindow_(window);
+    EXPECT_FALSE(Ours(window));  // and the release, after the command, is done
+    EXPECT_TRUE(OverlaysOf(target.Id()).empty());
+    ExpectNothingOfOursLeft(target, window, "overlay");
+}
+
+// Another party subclasses the window after us and passes everything on. The
+// window is released by command, by share state 0, or the platform drops its
+// reference: the other party's procedure stays the window's, its messages
+// still arrive and still reach the window's own procedure, and the library
+// stays mapped while its procedure is in the chain. Once the other party
+// takes itself off, ours is on top again: it puts the original back and the
+// library goes. Decorating the window again in between revives ours below
+// the other party's.
+TEST_F(Unload, AnotherPartysProcedureAboveOursStays)
+{
+    struct End {
+        const char* name;
+        void (*end)(Unload&, TargetProcess&, HWND);
+    } ends[] = {
+        {"release command", [](Unload& u, TargetProcess&, HWND w) { u.Release(w); }},
+        {"share state 0", [](Unload& u, TargetProcess&, HWND w) {
+             u.Share(0);
+             SendMessageW(w, WM_USER + 8, 0, 0);  // the release comes with a message
+             u.Share(1);
+         }},
+        {"unload", [](Unload&, TargetProcess& t, HWND) {
+             EXPECT_EQ(t.Ask(TARGET_FREE_ONCE), 1);
+         }},
+    };
+    for (const End& e : ends) {
+        TargetProcess target;
+        ASSERT_TRUE(target.Start(L"Unload under another " + std::to_wstring(&e - ends)));
+        HWND window = (HWND)target.Ask(TARGET_THREAD_WINDOW);
+        ASSERT_NE(window, nullptr);
+        hookWindow_(window, 0, 0, 1);
+        ASSERT_TRUE(Ours(window)) << e.name;
+        ASSERT_EQ(target.Ask(TARGET_SUBCLASS_ON_TOP, (WPARAM)window), 1);
+        ASSERT_TRUE(Ours(window)) << e.name;  // the other party passes the query on to us
+        e.end(*this, target, window);
+        if (std::string(e.name) != "unload") {
+            EXPECT_FALSE(Ours(window)) << e.name << ": released, ours only passes on";
+            EXPECT_EQ(target.Ask(TARGET_FREE_ONCE), 1) << e.name;
+        }
+        PumpMessages(3 * MODULE_SETTLE_MS);
+        EXPECT_EQ(target.Ask(TARGET_FOREIGN_ON_TOP, (WPARAM)window), 1) << e.name;
+        EXPECT_EQ(target.Ask(TARGET_MODULE_LOADED), 1) << e.name;
+        target.Ask(TARGET_CLEAR);
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, WM_USER + 7, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        EXPECT_EQ(target.Ask(TARGET_FOREIGN_COUNT, (WPARAM)window, 10000, WM_USER + 7), 1)
+            << e.name;
+        EXPECT_EQ(target.CountOf(window, WM_USER + 7), 1) << e.name;
+        EXPECT_TRUE(target.Alive()) << e.name;
+
+        if (std::string(e.name) == "unload") {  // still decorated: released now
+            unhookWindow_(window);
+            EXPECT_FALSE(Ours(window));
+            EXPECT_EQ(target.Ask(TARGET_FOREIGN_ON_TOP, (WPARAM)window), 1);
+        }
+        // Decorated again below the other party: ours acts again, and no
+        // second procedure of ours goes on top of the other one.
+        hookWindow_(window, 0, 0, 1);
+        EXPECT_TRUE(Ours(window)) << e.name;
+        EXPECT_EQ(target.Ask(TARGET_FOREIGN_ON_TOP, (WPARAM)window), 1) << e.name;
+        unhookWindow_(window);
+        EXPECT_FALSE(Ours(window)) << e.name;
+        target.Ask(TARGET_FOREIGN_OFF, (WPARAM)window);  // ours on top again
+        SendMessageTimeoutW(window, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+        ExpectNothingOfOursLeft(target, window, e.name);
+    }
+}
+
+}  // namespace
