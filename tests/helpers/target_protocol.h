@@ -47,6 +47,22 @@ enum {
                                         // drawn and answered for as Windows 10 would; returns it
     TARGET_STANDIN_LOADED,              // 1 when dwmapi.dll here is the suite's stand-in
     TARGET_DWMAPI_FROM_OWN_FOLDER,      // 1 when a dwmapi.dll beside the program is loaded
+    TARGET_FREE_ONCE,                   // one FreeLibrary, as the platform drops the hook's
+                                        // module; returns 1 if it was mapped
+    TARGET_MODAL_AT_CLICK,              // wParam window, lParam ModalKind: its next
+                                        // WM_NCLBUTTONDOWN opens that modal loop in its own
+                                        // procedure
+    TARGET_MODAL_OPEN,                  // 1 while such a loop (or TARGET_MESSAGE_BOX's) is open
+    TARGET_END_MODAL,                   // (to the window itself) ends the loop open on its thread
+    TARGET_FOREIGN_ON_TOP,              // wParam window: 1 while the other party's procedure is
+                                        // its current one
+    TARGET_FOREIGN_COUNT,               // wParam window, lParam message: times it reached the
+                                        // other party's procedure
+    TARGET_FOREIGN_OFF,                 // wParam window: the other party restores what it saved
+    TARGET_KEPT_THREAD_WINDOW,          // a captioned window on a thread of its own
+    TARGET_END_KEPT_THREADS,            // those threads end without destroying their windows;
+                                        // returns how many ended
+    TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
 };
 
 // Started with "standin", the target loads the suite's stand-in dwmapi.dll
@@ -67,23 +83,6 @@ enum W10Variant {
     W10_TOOL,        // WS_EX_TOOLWINDOW
 };
 enum { W10_NARROW = 0x10000 };  // with a variant: 250 pixels wide at 96 DPI, scaled
-    TARGET_FREE_ONCE,                   // one FreeLibrary, as the platform drops the hook's
-                                        // module; returns 1 if it was mapped
-    TARGET_MODAL_AT_CLICK,              // wParam window, lParam ModalKind: its next
-                                        // WM_NCLBUTTONDOWN opens that modal loop in its own
-                                        // procedure
-    TARGET_MODAL_OPEN,                  // 1 while such a loop (or TARGET_MESSAGE_BOX's) is open
-    TARGET_END_MODAL,                   // (to the window itself) ends the loop open on its thread
-    TARGET_FOREIGN_ON_TOP,              // wParam window: 1 while the other party's procedure is
-                                        // its current one
-    TARGET_FOREIGN_COUNT,               // wParam window, lParam message: times it reached the
-                                        // other party's procedure
-    TARGET_FOREIGN_OFF,                 // wParam window: the other party restores what it saved
-    TARGET_KEPT_THREAD_WINDOW,          // a captioned window on a thread of its own
-    TARGET_END_KEPT_THREADS,            // those threads end without destroying their windows;
-                                        // returns how many ended
-    TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
-};
 
 // Longer than the library takes to let its last calls return before it drops
 // its own reference (MODULE_SETTLE_MS).
