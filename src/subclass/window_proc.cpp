@@ -2,6 +2,8 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
+#include "button/access_object.h"
+#include "button/access_service.h"
 #include "button/frame_mode.h"
 #include "button/geometry.h"
 #include "button/menu.h"
@@ -44,7 +46,7 @@ void ForgetSystemLooks()
     ForgetComposedFaces();
 }
 
-static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
+static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code, LPARAM lParam)
 {
     switch (code) {
     case CAPTION_QUERY: return 1;
@@ -54,6 +56,7 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
             RepaintButton(record);
         return 0;
     case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
+    case CAPTION_PRESS_PART: PressButtonPart(record.window, (LONG)lParam); return 0;
     default: return 0;
     }
 }
@@ -291,17 +294,21 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
     return PassThrough(record, message, wParam, lParam);
 }
 
-LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
     LRESULT answer;
     subclassData* record = EnterProcedure(window, message, PROCEDURE_TOP_LEVEL, &answer);
     if (record == nullptr)
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
+    if (message == WM_NCDESTROY)
+        ReleaseAccessibleButton(window);  // its clients lose it with the window
     if (message == CaptionMessage())
-        return AnswerCaptionControl(*record, wParam);
+        return AnswerCaptionControl(*record, wParam, lParam);
+    LRESULT object = 0;
+    if (message == WM_GETOBJECT && AnswerTitleBarObject(window, wParam, lParam, &object))
+        return object;
     if (ChangesSystemLooks(message))  // in every state of the window
         ForgetSystemLooks();
     if (message == WM_INITMENUPOPUP)
@@ -326,4 +333,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)
         return PassThrough(*record, message, wParam, lParam);
     return Route(handler, *record, message, wParam, lParam, style);
+}
+
+LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
+    if (!AccessWatched() || !ChangesButtonShowing(message))
+        return RouteMessage(window, message, wParam, lParam);
+    // A client asked about a window of this process: it is told what changed.
+    const LRESULT answer = RouteMessage(window, message, wParam, lParam);
+    NoteButtonChange(window);
+    return answer;
 }

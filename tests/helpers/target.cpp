@@ -1,6 +1,7 @@
 // A target application with recording window procedures.
 #include <windows.h>
 #include <imm.h>
+#include <objbase.h>
 
 #include <map>
 #include <string>
@@ -268,6 +269,12 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return freed;
     }
     case TARGET_HANG: Sleep((DWORD)wParam); return 0;
+    case TARGET_APARTMENT: {
+        const HRESULT answer = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(answer))
+            CoUninitialize();  // the question leaves the thread as it was
+        return answer;
+    }
     case TARGET_NEW_WINDOW: return (LRESULT)MakeWindow(L"Vorlint later window", 200, 200);
     case TARGET_NEW_WINDOW_AT: {
         HWND made = CreateWindowExW(0, TARGET_CLASS, L"Vorlint row window", WS_OVERLAPPEDWINDOW,
@@ -346,6 +353,10 @@ int RunTarget(int argc, wchar_t** argv)
             withChild = true;
         if (std::wstring(argv[i]) == L"corner")
             inCorner = true;
+        if (std::wstring(argv[i]) == L"sta")
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (std::wstring(argv[i]) == L"mta")
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     }
 
     WNDCLASSW wc = {};

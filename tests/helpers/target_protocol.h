@@ -41,7 +41,10 @@ enum {
                                         // that never calls the next hook; 0: removed again
     TARGET_NEW_WINDOW_AT,               // wParam MAKEWPARAM(x, y), lParam MAKELPARAM(width,
                                         // height): a captioned window there, shown, no focus
+    TARGET_APARTMENT,                   // the main thread's COM apartment: what
+                                        // CoInitializeEx(multithreaded) answers there (undone)
 };
+// Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
 
 enum TargetKind {
     KIND_CAPTIONED,     // decoratable
