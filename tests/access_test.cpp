@@ -357,6 +357,11 @@ protected:
         }
         return count;
     }
+    static HRESULT& LastFailure()
+    {
+        static HRESULT last = S_OK;
+        return last;
+    }
     // A call on a held object after its window was released: an error, never an answer.
     static ::testing::AssertionResult FailsCleanly(IAccessible* object)
     {
@@ -366,6 +371,7 @@ protected:
             SysFreeString(name);
         // Disconnected, or its apartment gone with the thread (Wine: the
         // interface no longer known).
+        LastFailure() = hr;
         if (hr == RPC_E_DISCONNECTED || hr == E_FAIL || hr == CO_E_OBJNOTCONNECTED ||
             hr == RPC_E_SERVER_DIED_DNE || hr == HRESULT_FROM_WIN32(RPC_S_UNKNOWN_IF))
             return ::testing::AssertionSuccess();
@@ -651,12 +657,16 @@ TEST_F(AccessibleButton, HeldObjectFailsCleanlyAfterReleaseAndUnload)
 
     Release(main);
     EXPECT_TRUE(FailsCleanly(button));
+    printf("a held button after the release: 0x%08lX\n", (unsigned long)LastFailure());
     EXPECT_TRUE(FailsCleanly(titleBar));
     EXPECT_TRUE(Ends(thread)) << "the library's thread still runs after the last release";
+    EXPECT_TRUE(FailsCleanly(button));
+    printf("a held button after the thread ended: 0x%08lX\n", (unsigned long)LastFailure());
 
     EXPECT_GE(target_.Ask(TARGET_FREE_LIBRARY), 1);
     EXPECT_EQ(target_.Ask(TARGET_MODULE_LOADED), 0);
     EXPECT_TRUE(FailsCleanly(button));
+    printf("a held button after the unload: 0x%08lX\n", (unsigned long)LastFailure());
     EXPECT_TRUE(FailsCleanly(titleBar));
     button->Release();
     titleBar->Release();

@@ -319,25 +319,6 @@ bool AnswerOverlayObject(HWND overlay, WPARAM wParam, LPARAM lParam, LRESULT* an
     return Ask(ACCESS_GET_BUTTON, (WPARAM)overlay, (LPARAM)wParam, answer);
 }
 
-bool AccessWatched()
-{
-    return access.watched != 0;
-}
-
-bool ChangesButtonShowing(UINT message)
-{
-    switch (message) {
-    case WM_WINDOWPOSCHANGED:
-    case WM_SHOWWINDOW:
-    case WM_SIZE:
-    case WM_ENABLE:
-    case WM_STYLECHANGED:
-    case WM_SETTEXT:
-    case WM_DPICHANGED: return true;
-    default: return false;
-    }
-}
-
 struct EventTarget {
     HWND window;
     LONG object;
@@ -410,8 +391,10 @@ void ShutdownAccess()
 {
     HANDLE thread = access.thread;
     const bool running = thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
-    if (running && access.server) {
-        PostMessageW(access.server, ACCESS_SHUTDOWN, 0, 0);
+    if (running) {
+        // One that retired already may still be on its way out.
+        if (access.server)
+            PostMessageW(access.server, ACCESS_SHUTDOWN, 0, 0);
         // The thread's end waits for the loader, which this step holds: the
         // event says it has left our code for good.
         WaitForSingleObject(access.leftOurCode, ACCESS_LEAVE_TIMEOUT_MS);

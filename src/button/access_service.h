@@ -6,6 +6,7 @@
 // loaded while it runs, so it always ends before the library unloads.
 #pragma once
 #include <windows.h>
+#include "core/process_state.h"
 
 // The access thread's message window, a window of this class in HWND_MESSAGE.
 #define ACCESS_CLASS_NAME L"VorlintAccess"
@@ -29,11 +30,27 @@ extern const GUID ACCESSIBLE_IID;  // IID_IAccessible
 bool AnswerTitleBarObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT* answer);
 bool AnswerOverlayObject(HWND overlay, WPARAM wParam, LPARAM lParam, LRESULT* answer);
 
-// Some client asked about a window of this process: decorated windows tell
-// their changes. Until then none of this costs a decorated window anything.
-bool AccessWatched();
 // Messages after which the button may have appeared, gone or changed its states.
-bool ChangesButtonShowing(UINT message);
+inline bool ChangesButtonShowing(UINT message)
+{
+    switch (message) {
+    case WM_WINDOWPOSCHANGED:
+    case WM_SHOWWINDOW:
+    case WM_SIZE:
+    case WM_ENABLE:
+    case WM_STYLECHANGED:
+    case WM_SETTEXT:
+    case WM_DPICHANGED: return true;
+    default: return false;
+    }
+}
+// Some client asked about a window of this process: decorated windows tell
+// their changes. Until then none of this costs a decorated window anything
+// but this read, inline in every procedure.
+inline bool AccessWatched()
+{
+    return processState.access.watched != 0;
+}
 // On the window's thread, after something may have changed the button: the
 // events a client is owed for what changed since it was last told.
 void NoteButtonChange(HWND window);

@@ -338,7 +338,7 @@ static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
-    if (!AccessWatched() || !ChangesButtonShowing(message))
+    if (!ChangesButtonShowing(message) || !AccessWatched())
         return RouteMessage(window, message, wParam, lParam);
     // A client asked about a window of this process: it is told what changed.
     const LRESULT answer = RouteMessage(window, message, wParam, lParam);
