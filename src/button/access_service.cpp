@@ -54,16 +54,31 @@ template <class Function> static bool Load(HMODULE module, const char* name, Fun
     return *to != nullptr;
 }
 
+// From the system folder only, also where the loader lacks the flag for it
+// (Windows 7 without its update refuses the flag).
+static HMODULE LoadSystemLibrary(const wchar_t* name)
+{
+    if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return module;
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    const size_t nameLength = (size_t)lstrlenW(name);
+    if (length == 0 || length + 1 + nameLength >= MAX_PATH)
+        return nullptr;
+    path[length] = L'\\';
+    lstrcpyW(path + length + 1, name);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
 // Once per process; the system libraries stay loaded from then on, as an
 // unload under a proxy of theirs could not be undone.
 static bool LoadFunctions()
 {
     if (access.loaded)
         return true;
-    const DWORD system = LOAD_LIBRARY_SEARCH_SYSTEM32;
-    HMODULE ole = LoadLibraryExW(L"ole32.dll", nullptr, system);
-    HMODULE automation = LoadLibraryExW(L"oleaut32.dll", nullptr, system);
-    HMODULE accessibility = LoadLibraryExW(L"oleacc.dll", nullptr, system);
+    HMODULE ole = LoadSystemLibrary(L"ole32.dll");
+    HMODULE automation = LoadSystemLibrary(L"oleaut32.dll");
+    HMODULE accessibility = LoadSystemLibrary(L"oleacc.dll");
     AccessFunctions& f = access.functions;
     access.loaded = Load(ole, "CoInitializeEx", &f.coInitializeEx) &&
                     Load(ole, "CoUninitialize", &f.coUninitialize) &&
