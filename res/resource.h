@@ -15,6 +15,10 @@
 #define IDS_START_WINDOW   303
 #define IDS_STOP_SHARING   304
 #define IDS_START_SHARING  305
+// What assistive technology reads: the arrow part's name, the parts' actions.
+#define IDS_SHARE_OPTIONS  306
+#define IDS_ACTION_PRESS   307
+#define IDS_ACTION_OPEN    308
 
 #define IDR_BUTTON_MENU 400
 

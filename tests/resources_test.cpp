@@ -57,10 +57,15 @@ TEST_F(Resources, StringsOfEveryLanguage)
         for (UINT id = 300; id <= 305; ++id)
             EXPECT_EQ(StringOfLanguage(module_, id, t.langId), t.strings[id - 300])
                 << "language " << t.langId << " string " << id;
-        // Only 300 to 305 exist.
+        // Only 300 to 308 exist.
         EXPECT_EQ(StringOfLanguage(module_, 299, t.langId), L"(missing)");
-        EXPECT_EQ(StringOfLanguage(module_, 306, t.langId), L"(missing)");
+        EXPECT_EQ(StringOfLanguage(module_, 309, t.langId), L"(missing)");
     }
+    ASSERT_EQ(sizeof(kAccessTexts) / sizeof(kAccessTexts[0]), 14u);
+    for (const AccessTexts& t : kAccessTexts)
+        for (UINT id = 306; id <= 308; ++id)
+            EXPECT_EQ(StringOfLanguage(module_, id, t.langId), t.strings[id - 306])
+                << "language " << t.langId << " string " << id;
 }
 
 TEST_F(Resources, MenuOfEveryLanguage)

@@ -2,6 +2,7 @@
 // and painting, its clicks, and its end on every path.
 #include "subclass/overlay.h"
 
+#include "button/access_service.h"
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/overlay_place.h"
@@ -134,6 +135,12 @@ static LRESULT OverlayMessage(HWND overlay, UINT message, WPARAM wParam, LPARAM 
         ClientToScreen(overlay, &screen);
         ClickButtonAt(GetWindow(overlay, GW_OWNER), screen, message == WM_LBUTTONDBLCLK);
         return 0;
+    }
+    case WM_GETOBJECT: {
+        LRESULT object = 0;
+        if (AnswerOverlayObject(overlay, wParam, lParam, &object))
+            return object;
+        break;
     }
     case OVERLAY_CLOSE: DestroyWindow(overlay); return 0;
     case OVERLAY_FOLLOW:

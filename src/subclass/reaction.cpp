@@ -3,6 +3,7 @@
 #include "subclass/reaction.h"
 
 #include "vorlinthook.h"
+#include "button/access_service.h"
 #include "core/notify.h"
 
 static Reaction KeepState(LONG state)
@@ -49,10 +50,12 @@ void CarryOut(const Reaction& reaction, subclassData& record, HWND decorated)
 {
     const LONG before = record.state;
     record.state = reaction.state;
-    if (reaction.notify == 0)
-        return;
-    const bool heard = NotifyHost(reaction.notify, reaction.withWindow ? decorated : nullptr);
-    // Unless something else changed the state meanwhile (a release sets 1).
-    if (!heard && record.state == reaction.state)
-        record.state = before;
+    if (reaction.notify != 0) {
+        const bool heard = NotifyHost(reaction.notify, reaction.withWindow ? decorated : nullptr);
+        // Unless something else changed the state meanwhile (a release sets 1).
+        if (!heard && record.state == reaction.state)
+            record.state = before;
+    }
+    if (record.state != before)
+        NoteButtonChange(decorated);  // a client that asked hears of the new face
 }

@@ -3,6 +3,7 @@
 #include "subclass/registry.h"
 
 #include "vorlinthook.h"
+#include "button/access_service.h"
 #include "button/system_menu.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"
@@ -301,8 +302,10 @@ static bool PutOriginalBack(subclassData& record)
 
 void RestoreOriginalProc(subclassData& record)
 {
-    if (record.parent == nullptr)
+    if (record.parent == nullptr) {
+        ReleaseAccessibleButton(record.window);  // clients lose it before the procedure goes
         DestroyOverlay(record.window);  // it goes with our procedure
+    }
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);

@@ -2,6 +2,8 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
+#include "button/access_object.h"
+#include "button/access_service.h"
 #include "button/frame_mode.h"
 #include "button/geometry.h"
 #include "button/menu.h"
@@ -46,7 +48,7 @@ void ForgetSystemLooks()
     ForgetComposedFaces();
 }
 
-static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
+static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code, LPARAM lParam)
 {
     switch (code) {
     case CAPTION_QUERY: return 1;
@@ -56,6 +58,7 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code)
             RepaintButton(record);
         return 0;
     case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
+    case CAPTION_PRESS_PART: PressButtonPart(record.window, (LONG)lParam); return 0;
     default: return 0;
     }
 }
@@ -293,17 +296,21 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
     return PassThrough(record, message, wParam, lParam);
 }
 
-static LRESULT TopLevelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
     LRESULT answer;
     subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_TOP_LEVEL, &answer);
     if (record == nullptr)
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
+    if (message == WM_NCDESTROY)
+        ReleaseAccessibleButton(window);  // its clients lose it with the window
     if (message == CaptionMessage())
-        return AnswerCaptionControl(*record, wParam);
+        return AnswerCaptionControl(*record, wParam, lParam);
+    LRESULT object = 0;
+    if (message == WM_GETOBJECT && AnswerTitleBarObject(window, wParam, lParam, &object))
+        return object;
     if (ChangesSystemLooks(message)) {  // in every state of the window
         ForgetSystemLooks();
         FollowWindowLater(window);  // an overlay asks where the caption buttons went
@@ -343,5 +350,11 @@ static LRESULT TopLevelProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     OurCall call;
-    return TopLevelProc(window, message, wParam, lParam);
+    Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
+    if (!ChangesButtonShowing(message) || !AccessWatched())
+        return RouteMessage(window, message, wParam, lParam);
+    // A client asked about a window of this process: it is told what changed.
+    const LRESULT answer = RouteMessage(window, message, wParam, lParam);
+    NoteButtonChange(window);
+    return answer;
 }

@@ -53,3 +53,27 @@ static const LanguageTexts kLanguageTexts[] = {
      {L" ", L"Elegir ventana para compartir...", L" ", L"Dejar de compartir pantalla", L"Ayuda..."},
      {L"Poner en pausa y anotar", L"Reanudar uso compartido", L"Dejar de compartir esta ventana", L"Empezar a compartir esta ventana", L"Dejar de compartir", L"Empezar a compartir"}},
 };
+
+// What assistive technology reads, in every language: 306 .. 308 (the arrow
+// part's name, the label's action, the arrow's action).
+struct AccessTexts {
+    LANGID langId;
+    const wchar_t* strings[3];
+};
+
+static const AccessTexts kAccessTexts[] = {
+    {1028, {L"共用選項", L"按下", L"開啟"}},
+    {1031, {L"Freigabeoptionen", L"Drücken", L"Öffnen"}},
+    {1033, {L"Sharing Options", L"Press", L"Open"}},
+    {1036, {L"Options de partage", L"Appuyer", L"Ouvrir"}},
+    {1040, {L"Opzioni di condivisione", L"Premi", L"Apri"}},
+    {1041, {L"共有オプション", L"押す", L"開く"}},
+    {1042, {L"공유 옵션", L"누르기", L"열기"}},
+    {1043, {L"Opties voor delen", L"Drukken", L"Openen"}},
+    {1046, {L"Opções de compartilhamento", L"Pressionar", L"Abrir"}},
+    {1049, {L"Параметры общего доступа", L"Нажать", L"Открыть"}},
+    {1055, {L"Paylaşım Seçenekleri", L"Bas", L"Aç"}},
+    {2052, {L"共享选项", L"按下", L"打开"}},
+    {2070, {L"Opções de compartilhamento", L"Pressionar", L"Abrir"}},
+    {3082, {L"Opciones de uso compartido", L"Presionar", L"Abrir"}},
+};

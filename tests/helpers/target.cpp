@@ -1,6 +1,7 @@
 // A target application with recording window procedures.
 #include <windows.h>
 #include <imm.h>
+#include <objbase.h>
 
 #include <map>
 #include <string>
@@ -554,6 +555,12 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return freed;
     }
     case TARGET_HANG: Sleep((DWORD)wParam); return 0;
+    case TARGET_APARTMENT: {
+        const HRESULT answer = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(answer))
+            CoUninitialize();  // the question leaves the thread as it was
+        return answer;
+    }
     case TARGET_NEW_WINDOW: return (LRESULT)MakeWindow(L"Vorlint later window", 200, 200);
     case TARGET_NEW_WINDOW_AT: {
         HWND made = CreateWindowExW(0, TARGET_CLASS, L"Vorlint row window", WS_OVERLAPPEDWINDOW,
@@ -640,6 +647,10 @@ int RunTarget(int argc, wchar_t** argv)
             folder = folder.substr(0, folder.find_last_of(L"\\/") + 1);
             standIn = LoadLibraryW((folder + STANDIN_FOLDER L"dwmapi.dll").c_str());
         }
+        if (std::wstring(argv[i]) == L"sta")
+            CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+        if (std::wstring(argv[i]) == L"mta")
+            CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     }
 
     WNDCLASSW wc = {};

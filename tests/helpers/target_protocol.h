@@ -63,7 +63,10 @@ enum {
     TARGET_END_KEPT_THREADS,            // those threads end without destroying their windows;
                                         // returns how many ended
     TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
+    TARGET_APARTMENT,                   // the main thread's COM apartment: what
+                                        // CoInitializeEx(multithreaded) answers there (undone)
 };
+// Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
 
 // Started with "standin", the target loads the suite's stand-in dwmapi.dll
 // (standin\dwmapi.dll beside it) by full path before it makes a window. What

@@ -1,0 +1,428 @@
+// The access thread: its start at a client's first request, the entries of
+// the windows it serves, the events, and its end at the last release.
+#include "button/access_service.h"
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include "button/access_object.h"
+#include "button/access_parts.h"
+#include "core/process_state.h"
+#include "core/trace.h"
+#include "subclass/overlay.h"
+
+const GUID ACCESSIBLE_IID = {0x618736e0, 0x3c3d, 0x11cf,
+                             {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+
+enum {
+    ACCESS_GET_TITLE_BAR = WM_APP + 1,  // wParam window, lParam WM_GETOBJECT's wParam
+    ACCESS_GET_BUTTON,                  // wParam overlay, lParam WM_GETOBJECT's wParam
+    ACCESS_RELEASE,                     // wParam window
+    ACCESS_SHUTDOWN,                    // everything released, the thread ends
+};
+
+static AccessState& access = processState.access;
+
+static LONG ObjectIdOf(LPARAM lParam)
+{
+    return (LONG)(DWORD)lParam;  // 32 bits in either width
+}
+
+// ---- entries (under the lock)
+
+static AccessEntry* FindEntry(HWND window)
+{
+    for (AccessEntry& entry : access.entries)
+        if (entry.window == window)
+            return &entry;
+    return nullptr;
+}
+
+static bool AnyEntry()
+{
+    for (const AccessEntry& entry : access.entries)
+        if (entry.window != nullptr)
+            return true;
+    return false;
+}
+
+// ---- on the access thread
+
+template <class Function> static bool Load(HMODULE module, const char* name, Function* to)
+{
+    *to = module ? (Function)(void*)GetProcAddress(module, name) : nullptr;
+    return *to != nullptr;
+}
+
+// From the system folder only, also where the loader lacks the flag for it
+// (Windows 7 without its update refuses the flag).
+static HMODULE LoadSystemLibrary(const wchar_t* name)
+{
+    if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
+        return module;
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    const size_t nameLength = (size_t)lstrlenW(name);
+    if (length == 0 || length + 1 + nameLength >= MAX_PATH)
+        return nullptr;
+    path[length] = L'\\';
+    lstrcpyW(path + length + 1, name);
+    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+}
+
+// Once per process; the system libraries stay loaded from then on, as an
+// unload under a proxy of theirs could not be undone.
+static bool LoadFunctions()
+{
+    if (access.loaded)
+        return true;
+    HMODULE ole = LoadSystemLibrary(L"ole32.dll");
+    HMODULE automation = LoadSystemLibrary(L"oleaut32.dll");
+    HMODULE accessibility = LoadSystemLibrary(L"oleacc.dll");
+    AccessFunctions& f = access.functions;
+    access.loaded = Load(ole, "CoInitializeEx", &f.coInitializeEx) &&
+                    Load(ole, "CoUninitialize", &f.coUninitialize) &&
+                    Load(ole, "CoDisconnectObject", &f.coDisconnectObject) &&
+                    Load(automation, "SysAllocString", &f.sysAllocString) &&
+                    Load(accessibility, "LresultFromObject", &f.lresultFromObject) &&
+                    Load(accessibility, "CreateStdAccessibleObject",
+                         &f.createStdAccessibleObject);
+    return access.loaded;
+}
+
+// Disconnected first: a client's call then fails in COM, never reaches us.
+static void ReleaseEntry(AccessEntry& entry)
+{
+    if (entry.titleBar) {
+        entry.titleBar->Disconnect();
+        entry.titleBar->Release();
+    }
+    if (entry.button) {
+        entry.button->Disconnect();
+        entry.button->Release();
+    }
+    AcquireSRWLockExclusive(&access.lock);
+    entry = AccessEntry{};
+    if (!AnyEntry())
+        InterlockedExchange(&access.watched, 0);
+    ReleaseSRWLockExclusive(&access.lock);
+}
+
+static AccessEntry* EntryFor(HWND window)
+{
+    ButtonView now;  // read before the lock: the read may ask the window
+    ReadButtonView(window, &now);
+    AcquireSRWLockExclusive(&access.lock);
+    AccessEntry* entry = FindEntry(window);
+    if (entry == nullptr && (entry = FindEntry(nullptr)) != nullptr) {
+        entry->window = window;
+        entry->buttonChild = 1;
+        entry->told = now;
+        InterlockedExchange(&access.watched, 1);
+    }
+    ReleaseSRWLockExclusive(&access.lock);
+    return entry;
+}
+
+// The button for the window as it shows now: an object of the other mode
+// is disconnected and made again.
+static ButtonAccessible* ButtonOf(AccessEntry& entry, HWND overlay)
+{
+    if (entry.button && entry.button->Overlay() != overlay) {
+        if (entry.titleBar) {
+            entry.titleBar->Disconnect();
+            entry.titleBar->Release();
+            entry.titleBar = nullptr;
+        }
+        entry.button->Disconnect();
+        entry.button->Release();
+        entry.button = nullptr;
+    }
+    if (entry.button == nullptr)
+        entry.button = ButtonAccessible::Create(entry.window, overlay);
+    return entry.button;
+}
+
+static LRESULT Answer(IAccessible* object, LPARAM getObjectWParam)
+{
+    return object ? access.functions.lresultFromObject(ACCESSIBLE_IID, (WPARAM)getObjectWParam,
+                                                       object)
+                  : 0;
+}
+
+static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
+{
+    AccessEntry* entry = IsWindow(window) ? EntryFor(window) : nullptr;
+    if (entry == nullptr)
+        return 0;
+    ButtonAccessible* button = ButtonOf(*entry, nullptr);
+    if (button && entry->titleBar == nullptr) {
+        // The system's own title bar where it has one (Windows); ours alone where not.
+        IAccessible* system = nullptr;
+        if (FAILED(access.functions.createStdAccessibleObject(window, OBJID_TITLEBAR,
+                                                              ACCESSIBLE_IID, (void**)&system)))
+            system = nullptr;
+        entry->titleBar = TitleBarAccessible::Create(window, system, button);
+        if (entry->titleBar == nullptr && system)
+            system->Release();
+        if (entry->titleBar) {
+            const LONG child = entry->titleBar->ButtonChild();
+            AcquireSRWLockExclusive(&access.lock);
+            entry->buttonChild = child;
+            ReleaseSRWLockExclusive(&access.lock);
+        }
+    }
+    return Answer(entry->titleBar, getObjectWParam);
+}
+
+static LRESULT ServeButton(HWND overlay, LPARAM getObjectWParam)
+{
+    HWND window = GetWindow(overlay, GW_OWNER);
+    AccessEntry* entry = window && IsWindow(overlay) ? EntryFor(window) : nullptr;
+    return entry ? Answer(ButtonOf(*entry, overlay), getObjectWParam) : 0;
+}
+
+static void Retire(HWND server)
+{
+    AcquireSRWLockExclusive(&access.lock);
+    access.server = nullptr;  // a later request starts a new thread
+    ReleaseSRWLockExclusive(&access.lock);
+    DestroyWindow(server);
+    PostQuitMessage(0);
+}
+
+static LRESULT CALLBACK ServerProc(HWND server, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case ACCESS_GET_TITLE_BAR: return ServeTitleBar((HWND)wParam, lParam);
+    case ACCESS_GET_BUTTON: return ServeButton((HWND)wParam, lParam);
+    case ACCESS_RELEASE: {
+        AcquireSRWLockShared(&access.lock);
+        AccessEntry* entry = FindEntry((HWND)wParam);
+        ReleaseSRWLockShared(&access.lock);
+        if (entry)
+            ReleaseEntry(*entry);
+        AcquireSRWLockShared(&access.lock);
+        const bool idle = !AnyEntry();
+        ReleaseSRWLockShared(&access.lock);
+        if (idle)
+            Retire(server);
+        return 0;
+    }
+    case ACCESS_SHUTDOWN:
+        for (AccessEntry& entry : access.entries)
+            if (entry.window)
+                ReleaseEntry(entry);
+        Retire(server);
+        return 0;
+    }
+    return DefWindowProcW(server, message, wParam, lParam);
+}
+
+static bool RegisterServerClass()
+{
+    if (access.windowClass != 0)
+        return true;
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = ServerProc;
+    windowClass.hInstance = processState.module.moduleInstance;
+    windowClass.lpszClassName = ACCESS_CLASS_NAME;
+    access.windowClass = RegisterClassExW(&windowClass);
+    return access.windowClass != 0;
+}
+
+static DWORD WINAPI ServerMain(void* parameter)
+{
+    HMODULE held = (HMODULE)parameter;  // the library, held while this thread runs
+    HANDLE ready = access.startReady;
+    const bool com = LoadFunctions() &&
+                     SUCCEEDED(access.functions.coInitializeEx(
+                         nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    HWND server = com && RegisterServerClass()
+                      ? CreateWindowExW(0, ACCESS_CLASS_NAME, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                        nullptr, processState.module.moduleInstance, nullptr)
+                      : nullptr;
+    InterlockedExchangePointer((PVOID volatile*)&access.server, server);
+    SetEvent(ready);
+    if (server) {
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+    }
+    Trace("Access thread ends");
+    if (com)
+        access.functions.coUninitialize();
+    SetEvent(access.leftOurCode);
+    FreeLibraryAndExitThread(held, 0);
+}
+
+// Under the exclusive lock. The new thread's handle replaces the last one's.
+static HWND StartServer()
+{
+    HMODULE held = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)ServerMain,
+                            &held))
+        return nullptr;
+    if (access.startReady == nullptr)
+        access.startReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (access.leftOurCode == nullptr)
+        access.leftOurCode = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if (access.startReady == nullptr || access.leftOurCode == nullptr) {
+        FreeLibrary(held);
+        return nullptr;
+    }
+    ResetEvent(access.leftOurCode);
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, ServerMain, held, 0, &id);
+    if (thread == nullptr) {
+        FreeLibrary(held);
+        return nullptr;
+    }
+    if (access.thread)
+        CloseHandle(access.thread);
+    access.thread = thread;
+    access.threadId = id;
+    WaitForSingleObject(access.startReady, ACCESS_START_TIMEOUT_MS);
+    return access.server;
+}
+
+// ---- on a decorated window's thread
+
+static HWND Server()
+{
+    AcquireSRWLockExclusive(&access.lock);
+    HWND server = access.server;
+    if (server == nullptr)
+        server = StartServer();
+    ReleaseSRWLockExclusive(&access.lock);
+    return server;
+}
+
+static bool Ask(UINT request, WPARAM wParam, LPARAM lParam, LRESULT* answer)
+{
+    // A thread that was just ending refused the request: once more, to a new one.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HWND server = Server();
+        DWORD_PTR result = 0;
+        if (server == nullptr)
+            return false;
+        if (SendMessageTimeoutW(server, request, wParam, lParam, SMTO_NORMAL,
+                                ACCESS_REQUEST_TIMEOUT_MS, &result)) {
+            *answer = (LRESULT)result;
+            return result != 0;
+        }
+        if (IsWindow(server))
+            return false;  // busy past the bound
+    }
+    return false;
+}
+
+bool AnswerTitleBarObject(HWND window, WPARAM wParam, LPARAM lParam, LRESULT* answer)
+{
+    if (ObjectIdOf(lParam) != OBJID_TITLEBAR || OverlayOf(window) != nullptr)
+        return false;
+    return Ask(ACCESS_GET_TITLE_BAR, (WPARAM)window, (LPARAM)wParam, answer);
+}
+
+bool AnswerOverlayObject(HWND overlay, WPARAM wParam, LPARAM lParam, LRESULT* answer)
+{
+    if (ObjectIdOf(lParam) != OBJID_CLIENT)
+        return false;
+    return Ask(ACCESS_GET_BUTTON, (WPARAM)overlay, (LPARAM)wParam, answer);
+}
+
+struct EventTarget {
+    HWND window;
+    LONG object;
+    LONG child;
+};
+
+static EventTarget TargetOf(HWND window, LONG buttonChild)
+{
+    if (HWND overlay = OverlayOf(window))
+        return EventTarget{overlay, OBJID_CLIENT, CHILDID_SELF};
+    return EventTarget{window, OBJID_TITLEBAR, buttonChild};
+}
+
+static void Tell(const EventTarget& target, DWORD event)
+{
+    Trace("Accessible event %x for %x", event, target.window);
+    NotifyWinEvent(event, target.window, target.object, target.child);
+}
+
+void NoteButtonChange(HWND window)
+{
+    if (!AccessWatched())
+        return;
+    ButtonView now;
+    const bool read = ReadButtonView(window, &now);
+    AcquireSRWLockExclusive(&access.lock);
+    AccessEntry* entry = FindEntry(window);
+    ButtonView before = {};
+    LONG buttonChild = 1;
+    if (entry && read) {
+        before = entry->told;
+        entry->told = now;
+        buttonChild = entry->buttonChild;
+    }
+    ReleaseSRWLockExclusive(&access.lock);
+    if (entry == nullptr || !read)
+        return;
+    const EventTarget target = TargetOf(window, buttonChild);
+    if (!SameShowing(before, now))
+        Tell(target, now.shown ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
+    if (!SameName(before, now))
+        Tell(target, EVENT_OBJECT_NAMECHANGE);
+    if (!SameStates(before, now))
+        Tell(target, EVENT_OBJECT_STATECHANGE);
+}
+
+void ReleaseAccessibleButton(HWND window)
+{
+    if (!AccessWatched())
+        return;
+    AcquireSRWLockShared(&access.lock);
+    const AccessEntry* entry = FindEntry(window);
+    const bool shown = entry && entry->told.shown;
+    const LONG buttonChild = entry ? entry->buttonChild : 1;
+    HWND server = access.server;
+    ReleaseSRWLockShared(&access.lock);
+    if (entry == nullptr || server == nullptr)
+        return;
+    if (shown)
+        Tell(TargetOf(window, buttonChild), EVENT_OBJECT_HIDE);
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(server, ACCESS_RELEASE, (WPARAM)window, 0, SMTO_NORMAL,
+                        ACCESS_REQUEST_TIMEOUT_MS, &ignored);
+}
+
+// The thread holds the library loaded, so this finds it running only where
+// the unload overtook it (the library freed by someone who did not load it,
+// or the process ending, which has ended the thread already).
+void ShutdownAccess()
+{
+    HANDLE thread = access.thread;
+    const bool running = thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT;
+    if (running) {
+        // One that retired already may still be on its way out.
+        if (access.server)
+            PostMessageW(access.server, ACCESS_SHUTDOWN, 0, 0);
+        // The thread's end waits for the loader, which this step holds: the
+        // event says it has left our code for good.
+        WaitForSingleObject(access.leftOurCode, ACCESS_LEAVE_TIMEOUT_MS);
+        WaitForSingleObject(thread, 50);
+    }
+    if (thread)
+        CloseHandle(thread);
+    if (access.startReady)
+        CloseHandle(access.startReady);
+    if (access.leftOurCode)
+        CloseHandle(access.leftOurCode);
+    if (access.windowClass != 0)
+        UnregisterClassW(ACCESS_CLASS_NAME, processState.module.moduleInstance);
+    access.thread = access.startReady = access.leftOurCode = nullptr;
+    access.windowClass = 0;
+}

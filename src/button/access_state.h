@@ -1,0 +1,47 @@
+// The accessible button's per-process state: the library's own thread that
+// serves assistive technology, the system functions it loaded, and one entry
+// per window a client asked about. Part of ProcessState (core/process_state.h).
+#pragma once
+#include <windows.h>
+#include "button/access_parts.h"
+
+enum { MAX_ACCESS_WINDOWS = 64 };  // windows of one process a client asked about at once
+
+class ButtonAccessible;
+class TitleBarAccessible;
+
+// The functions of ole32, oleaut32 and oleacc, loaded by the access thread at
+// its first start and kept loaded: nothing of the process pays for them
+// before a client asks.
+struct AccessFunctions {
+    // Interface pointers as void*: this header stays free of the COM headers.
+    HRESULT(WINAPI* coInitializeEx)(void*, DWORD) = nullptr;
+    void(WINAPI* coUninitialize)() = nullptr;
+    HRESULT(WINAPI* coDisconnectObject)(void* unknown, DWORD) = nullptr;
+    wchar_t*(WINAPI* sysAllocString)(const wchar_t*) = nullptr;
+    LRESULT(WINAPI* lresultFromObject)(const GUID& iid, WPARAM, void* unknown) = nullptr;
+    HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, const GUID& iid, void**) = nullptr;
+};
+
+// A window a client asked about; its objects live on the access thread.
+struct AccessEntry {
+    HWND window = nullptr;                 // null: a free slot
+    ButtonAccessible* button = nullptr;    // the button, in either mode
+    TitleBarAccessible* titleBar = nullptr;  // frame mode's title bar, made at its first request
+    ButtonView told = {};                  // what the last event told (the window's thread)
+    LONG buttonChild = 1;                  // the button's child id in frame mode's title bar
+};
+
+struct AccessState {
+    SRWLOCK lock = SRWLOCK_INIT;           // the entries and the thread's fields
+    HANDLE thread = nullptr;               // the running one, or the last that ran
+    DWORD threadId = 0;
+    HWND server = nullptr;                 // its message window; null while none runs
+    HANDLE startReady = nullptr;           // set by a starting thread: access.server is final
+    HANDLE leftOurCode = nullptr;          // set by the thread just before it frees its hold
+    ATOM windowClass = 0;
+    bool loaded = false;                   // functions below loaded
+    volatile LONG watched = 0;             // some entry is in use: windows tell their changes
+    AccessFunctions functions;
+    AccessEntry entries[MAX_ACCESS_WINDOWS];
+};

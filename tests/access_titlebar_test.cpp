@@ -1,0 +1,224 @@
+// The frame's title bar where the system has a title bar object of its own
+// (Windows; Wine has none): a stand-in answers as Windows documents that
+// object, with its five children (IME, minimize, maximize, help, close), and
+// the title bar keeps them as it gives them and holds the button after them.
+// The objects are called in this process, on a window decorated here.
+#include <gtest/gtest.h>
+
+#include <ole2.h>
+#include <oleacc.h>
+
+#include <string>
+
+#include "decorated_fixture.h"
+#include "resource.h"
+#include "button/access_object.h"
+#include "button/access_parts.h"
+#include "button/access_service.h"
+
+namespace {
+
+enum { SYSTEM_CHILDREN = 5 };
+const wchar_t* const kSystemNames[] = {L"Title", L"IME", L"Minimize", L"Maximize", L"Help",
+                                       L"Close"};
+
+VARIANT Child(LONG id)
+{
+    VARIANT v;
+    VariantInit(&v);
+    v.vt = VT_I4;
+    v.lVal = id;
+    return v;
+}
+
+// As Windows documents the standard title bar object: its children are
+// elements 1 to 5, its hit test names the title bar itself over the caption.
+class StandInTitleBar : public AccessibleBase {
+public:
+    explicit StandInTitleBar(HWND window) : AccessibleBase(window) {}
+    int actions = 0;
+    LONG lastAction = -1;
+
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override
+    {
+        *parent = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
+    {
+        *count = SYSTEM_CHILDREN;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT, IDispatch** object) override
+    {
+        *object = nullptr;
+        return S_FALSE;
+    }
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
+    {
+        if (child.lVal < 0 || child.lVal > SYSTEM_CHILDREN)
+            return E_INVALIDARG;
+        *name = SysAllocString(kSystemNames[child.lVal]);
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override
+    {
+        role->vt = VT_I4;
+        role->lVal = child.lVal == CHILDID_SELF ? ROLE_SYSTEM_TITLEBAR : ROLE_SYSTEM_PUSHBUTTON;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override
+    {
+        state->vt = VT_I4;
+        state->lVal = child.lVal == 1 || child.lVal == 4 ? STATE_SYSTEM_INVISIBLE : 0;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT, BSTR* action) override
+    {
+        *action = SysAllocString(L"Press");
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accLocation(long* x, long* y, long* w, long* h, VARIANT child) override
+    {
+        *x = 1000 + child.lVal;
+        *y = *w = *h = 7;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accNavigate(long, VARIANT start, VARIANT* end) override
+    {
+        end->vt = VT_I4;
+        end->lVal = start.lVal + 1;  // whatever it says, passed on as it says it
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accHitTest(long, long, VARIANT* child) override
+    {
+        child->vt = VT_I4;
+        child->lVal = CHILDID_SELF;
+        return S_OK;
+    }
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override
+    {
+        ++actions;
+        lastAction = child.lVal;
+        return S_OK;
+    }
+    LONG Refs() const { return refs_; }
+
+private:
+    void Free() override {}
+};
+
+HRESULT WINAPI NoDisconnect(void*, DWORD)
+{
+    return S_OK;
+}
+
+class SystemTitleBar : public Decorated {
+protected:
+    void SetUp() override
+    {
+        Decorated::SetUp();
+        AccessFunctions& f = processState.access.functions;
+        saved_ = f;
+        f.sysAllocString = SysAllocString;
+        f.coDisconnectObject = NoDisconnect;  // nothing here is marshalled
+    }
+    void TearDown() override
+    {
+        processState.access.functions = saved_;
+        Decorated::TearDown();
+    }
+    static std::wstring Name(IAccessible* object, LONG child)
+    {
+        BSTR name = nullptr;
+        if (FAILED(object->get_accName(Child(child), &name)) || name == nullptr)
+            return L"(none)";
+        std::wstring text(name);
+        SysFreeString(name);
+        return text;
+    }
+    static LONG Role(IAccessible* object, LONG child)
+    {
+        VARIANT v;
+        VariantInit(&v);
+        return SUCCEEDED(object->get_accRole(Child(child), &v)) && v.vt == VT_I4 ? v.lVal : -1;
+    }
+    AccessFunctions saved_;
+};
+
+TEST_F(SystemTitleBar, KeepsTheSystemChildrenAndHoldsTheButtonAfterThem)
+{
+    StandInTitleBar system(window_);
+    system.AddRef();  // the title bar's reference
+    ButtonAccessible* button = ButtonAccessible::Create(window_, nullptr);
+    ASSERT_NE(button, nullptr);
+    TitleBarAccessible* titleBar = TitleBarAccessible::Create(window_, &system, button);
+    ASSERT_NE(titleBar, nullptr);
+
+    EXPECT_EQ(titleBar->ButtonChild(), SYSTEM_CHILDREN + 1);
+    long count = 0;
+    EXPECT_EQ(titleBar->get_accChildCount(&count), S_OK);
+    EXPECT_EQ(count, SYSTEM_CHILDREN + 1);
+    // The title bar itself and its first five children are the system's, as it gives them.
+    for (LONG id = CHILDID_SELF; id <= SYSTEM_CHILDREN; ++id) {
+        EXPECT_EQ(Name(titleBar, id), kSystemNames[id]) << id;
+        EXPECT_EQ(Role(titleBar, id), id == CHILDID_SELF ? ROLE_SYSTEM_TITLEBAR
+                                                         : ROLE_SYSTEM_PUSHBUTTON) << id;
+        VARIANT state;
+        VariantInit(&state);
+        EXPECT_EQ(titleBar->get_accState(Child(id), &state), S_OK);
+        EXPECT_EQ(state.lVal, id == 1 || id == 4 ? STATE_SYSTEM_INVISIBLE : 0) << id;
+        long x = 0, y = 0, w = 0, h = 0;
+        EXPECT_EQ(titleBar->accLocation(&x, &y, &w, &h, Child(id)), S_OK);
+        EXPECT_EQ(x, 1000 + id);
+    }
+    EXPECT_EQ(titleBar->accDoDefaultAction(Child(5)), S_OK);
+    EXPECT_EQ(system.lastAction, 5);
+    // The sixth is the button.
+    IDispatch* child = nullptr;
+    ASSERT_EQ(titleBar->get_accChild(Child(SYSTEM_CHILDREN + 1), &child), S_OK);
+    IAccessible* object = nullptr;
+    ASSERT_EQ(child->QueryInterface(IID_IAccessible, (void**)&object), S_OK);
+    child->Release();
+    EXPECT_EQ(Role(object, CHILDID_SELF), ROLE_SYSTEM_SPLITBUTTON);
+    EXPECT_EQ(Role(titleBar, SYSTEM_CHILDREN + 1), ROLE_SYSTEM_SPLITBUTTON);
+    object->Release();
+    EXPECT_EQ(titleBar->get_accChild(Child(SYSTEM_CHILDREN + 2), &child), E_INVALIDARG);
+    // After the close button comes the button; the button is the last child.
+    VARIANT end;
+    VariantInit(&end);
+    EXPECT_EQ(titleBar->accNavigate(NAVDIR_NEXT, Child(SYSTEM_CHILDREN), &end), S_OK);
+    EXPECT_EQ(end.vt, VT_DISPATCH);
+    if (end.vt == VT_DISPATCH)
+        end.pdispVal->Release();
+    EXPECT_EQ(titleBar->accNavigate(NAVDIR_LASTCHILD, Child(CHILDID_SELF), &end), S_OK);
+    EXPECT_EQ(end.vt, VT_DISPATCH);
+    if (end.vt == VT_DISPATCH)
+        end.pdispVal->Release();
+    EXPECT_EQ(titleBar->accNavigate(NAVDIR_NEXT, Child(2), &end), S_OK);
+    EXPECT_EQ(end.vt == VT_I4 ? end.lVal : -1, 3) << "the system's own navigation";
+    // A hit over the button names the button, elsewhere what the system says.
+    ButtonView view;
+    ASSERT_TRUE(ReadButtonView(window_, &view));
+    ASSERT_TRUE(view.shown);
+    const RECT label = PartRect(view, PART_LABEL);
+    VARIANT hit;
+    VariantInit(&hit);
+    EXPECT_EQ(titleBar->accHitTest((label.left + label.right) / 2, label.top + 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt, VT_DISPATCH);
+    if (hit.vt == VT_DISPATCH)
+        hit.pdispVal->Release();
+    EXPECT_EQ(titleBar->accHitTest(label.left - 60, label.top + 2, &hit), S_OK);
+    EXPECT_EQ(hit.vt == VT_I4 ? hit.lVal : -1, CHILDID_SELF);
+
+    // Disconnected: the system's object let go, every call fails.
+    titleBar->Disconnect();
+    button->Disconnect();
+    EXPECT_EQ(system.Refs(), 1) << "the title bar released the system's object";
+    EXPECT_EQ(titleBar->get_accChildCount(&count), E_FAIL);
+    EXPECT_EQ(Name(button, CHILDID_SELF), L"(none)");
+    titleBar->Release();
+    button->Release();
+}
+
+}  // namespace
