@@ -863,7 +863,7 @@ TEST_F(AccessibleButton, OverlayClientObjectIsTheButton)
     EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_SHARING);
     // The window no longer shared, from the system menu: the label's action
     // starts it again, with the stop face in the overlay and the event.
-    SendMessageW(main, WM_SYSCOMMAND, ShareEntryId(IDM_TOGGLE_WINDOW), 0);
+    PostMessageW(main, WM_SYSCOMMAND, ShareEntryId(IDM_TOGGLE_WINDOW), 0);  // as the menu posts it
     ASSERT_TRUE(WaitForNotifications(2));
     EXPECT_EQ(Name(button), Resource(IDS_START_SHARING));
     Seen().clear();
@@ -879,6 +879,35 @@ TEST_F(AccessibleButton, OverlayClientObjectIsTheButton)
     Release(main);
     EXPECT_TRUE(FailsCleanly(button));
     button->Release();
+    EXPECT_TRUE(target_.Alive());
+}
+
+// A window whose composed caption buttons the system reports (the suite's
+// stand-in answers as Windows 10 does): the object stands where the overlay
+// shows the button, beside the wide buttons, not at the classic place, and
+// its action clicks there.
+TEST_F(AccessibleButton, OverlayObjectStandsWhereTheSystemPlacedTheButton)
+{
+    ASSERT_TRUE(target_.Start(L"Accessible Windows 10", L"standin"));
+    ASSERT_EQ(target_.Ask(TARGET_STANDIN_LOADED), 1);
+    block_->lastHookedWindow = nullptr;
+    HWND window = (HWND)target_.Ask(TARGET_NEW_W10, STANDIN_WINDOW_MANAGER | (W10_STANDARD << 8));
+    ASSERT_NE(window, nullptr);
+    SetForegroundWindow(window);
+    hookWindow_(window, 0, 0, 1);
+    const HWND overlay = WaitForOverlay(target_.Id(), window);
+    ASSERT_NE(overlay, nullptr);
+    IAccessible* button = OverlayButton(overlay);
+    ASSERT_NE(button, nullptr);
+    RECT shown = {};
+    GetWindowRect(overlay, &shown);
+    const RECT whole = Location(button);
+    EXPECT_TRUE(EqualRect(&whole, &shown)) << Text(whole) << " overlay " << Text(shown);
+    EXPECT_EQ(button->accDoDefaultAction(Child(PART_LABEL)), S_OK);
+    ASSERT_TRUE(WaitForNotifications(1));
+    EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_SHARING);
+    button->Release();
+    unhookWindow_(window);
     EXPECT_TRUE(target_.Alive());
 }
 

@@ -451,7 +451,7 @@ static RECT CaptionOnScreen(HWND window)
 {
     CaptionGeometry g;
     RECT r = {0, 0, 0, 0};
-    if (!ComputeCaptionGeometry(window, &g))
+    if (!ButtonGeometryOf(window, &g))
         return r;
     r = g.captionRect;
     if (g.mirrored) {

@@ -8,6 +8,7 @@
 #include "resource.h"
 #include "button/paint.h"
 #include "core/settings_checks.h"
+#include "subclass/overlay.h"
 #include "subclass/registry.h"
 
 bool ValidPart(LONG part)
@@ -110,7 +111,7 @@ bool ReadButtonView(HWND window, ButtonView* view)
 {
     *view = ButtonView{};
     const subclassData* record = FindSubclassData(window);
-    if (record == nullptr || !ComputeCaptionGeometry(window, &view->geometry))
+    if (record == nullptr || !ButtonGeometryOf(window, &view->geometry))
         return false;
     view->state = record->state;
     view->layout = ButtonLayoutFor(view->geometry);

@@ -72,13 +72,19 @@ static void PaintOverlay(HWND overlay)
     EndPaint(overlay, &paint);
 }
 
+bool ButtonGeometryOf(HWND window, CaptionGeometry* geometry)
+{
+    return OverlayOf(window) != nullptr ? ComputeComposedGeometry(window, geometry)
+                                        : ComputeCaptionGeometry(window, geometry);
+}
+
 // What a click in the same zone of the frame does, but the click itself goes
 // nowhere: the window is neither dragged nor maximized by it.
 bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
 {
     const LPARAM point = MAKELPARAM(screen.x, screen.y);
     CaptionGeometry geometry;
-    if (!ComputeComposedGeometry(window, &geometry) ||
+    if (!ButtonGeometryOf(window, &geometry) ||
         ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point) == ZONE_NONE)
         return false;
     // Behind a modal dialog the window takes no click, and its button neither.
@@ -88,8 +94,7 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
         SetForegroundWindow(window);  // as a click on its caption activates it
     subclassData* record = FindSubclassData(window);
     // Activation may have released the window (the share state became 0).
-    if (record == nullptr || !StillSubclassed(window) ||
-        !ComputeComposedGeometry(window, &geometry))
+    if (record == nullptr || !StillSubclassed(window) || !ButtonGeometryOf(window, &geometry))
         return true;
     const HitZone zone = ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point);
     Trace(zone == ZONE_BUTTON ? "OnButtonArea" : zone == ZONE_ARROW ? "OnArrowArea" : "Off");

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 #include "button/frame_mode.h"
+#include "button/geometry.h"
 #include "vorlinthook.h"
 
 #define OVERLAY_CLASS_NAME VORLINT_OVERLAY_CLASS
@@ -35,6 +36,9 @@ void RedrawOverlay(HWND window);
 // A click at a screen point of the window's button, taken as the frame takes
 // it; false where the point is not on the button.
 bool ClickButtonAt(HWND window, POINT screen, bool doubleClick);
+// Where the button stands now: beside the caption buttons the system reports
+// while the overlay shows it, in the frame's own place otherwise.
+bool ButtonGeometryOf(HWND window, CaptionGeometry* geometry);
 // From any thread: on the overlay's own at once, from another by a bounded request.
 void DestroyOverlay(HWND window);
 // Detach step: every overlay destroyed, then the window class removed.
