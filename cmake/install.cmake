@@ -1,5 +1,6 @@
-# What a host takes: install rules, the CMake package configuration and the
-# zip made by CPack. Made in the 32-bit tree, with the 64-bit tree's files:
+# What a host takes: install rules and the CMake package configuration, from
+# which tools/pack.sh makes the archives. Made in the 32-bit tree, with the
+# 64-bit tree's files:
 #   bin/      the 32-bit library, its bridge and the 32-bit host program
 #   bin/x64/  the same of the 64-bit tree, where the hosting library looks
 #   include/  the public headers
@@ -50,13 +51,3 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/vorlinthookConfig
 install(FILES ${PROJECT_BINARY_DIR}/package/vorlinthookConfig.cmake
               ${PROJECT_BINARY_DIR}/package/vorlinthookConfigVersion.cmake
         DESTINATION ${VORLINT_CONFIG_DIR})
-
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME vorlinthook)
-set(CPACK_PACKAGE_VENDOR "${VORLINT_COPYRIGHT_HOLDER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Share button in other applications' title bars")
-set(CPACK_PACKAGE_FILE_NAME vorlinthook-${PROJECT_VERSION}-win32)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_PACKAGE_CHECKSUM SHA256)  # vorlinthook-<version>-win32.zip.sha256 beside the zip
-include(CPack)

@@ -1,4 +1,4 @@
-# The release package as a host receives it: CPack makes the zip, and the
+# The release package as a host receives it: tools/pack.sh makes the zip, and the
 # unpacked files are checked: the expected files and no others, the DLL that
 # the build checked, the project's version in every binary and in the package
 # version file (for consumers of both widths), and both import libraries of
@@ -19,17 +19,17 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/unpacked")
-run(cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}")
+run("${SOURCE_DIR}/tools/pack.sh" "${BUILD_DIR}" "${WORK}")
 set(name vorlinthook-${VERSION}-win32)
 if(NOT EXISTS "${WORK}/${name}.zip")
     file(GLOB made "${WORK}/*.zip")
     message(FATAL_ERROR "no ${name}.zip; made: ${made}")
 endif()
-# The checksum file beside it: "<sha256>  <file name>".
+# The checksum file beside it: "<sha256>  <file name>" for every archive.
 file(SHA256 "${WORK}/${name}.zip" sum)
-file(READ "${WORK}/${name}.zip.sha256" listed)
-if(NOT listed MATCHES "^${sum}  ${name}.zip")
-    message(FATAL_ERROR "${name}.zip.sha256 reads \"${listed}\", the zip's sum is ${sum}")
+file(READ "${WORK}/SHA256SUMS" listed)
+if(NOT listed MATCHES "(^|\n)${sum}  ${name}.zip\n")
+    message(FATAL_ERROR "SHA256SUMS reads \"${listed}\", the zip's sum is ${sum}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${WORK}/${name}.zip"
     WORKING_DIRECTORY "${WORK}/unpacked" RESULT_VARIABLE rc)
