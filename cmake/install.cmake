@@ -24,12 +24,26 @@ foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
         endif()
     endif()
 endforeach()
+# Their PDBs, where a tree writes them (clang's), for the symbols archive
+# that tools/pack.sh lays out as a symbol store: installed only with
+# --component symbols, never into the package itself.
+if(VORLINT_PDBS)
+    foreach(target vorlinthook vorlintbridge vorlinthost)
+        install(FILES $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.pdb
+                DESTINATION symbols/bin COMPONENT symbols EXCLUDE_FROM_ALL)
+    endforeach()
+endif()
 install(FILES include/vorlinthook.h include/vorlinthosting.h DESTINATION include)
 # The 64-bit tree, which tools/build.sh builds in this build's x64 folder. Not
 # optional: a release without its 64-bit half is refused.
 set(VORLINT_X64_BUILD ${PROJECT_BINARY_DIR}/x64 CACHE PATH "Build folder of the 64-bit tree")
 install(PROGRAMS ${VORLINT_X64_BUILD}/vorlinthook64.dll ${VORLINT_X64_BUILD}/vorlintbridge64.exe
         ${VORLINT_X64_BUILD}/vorlinthost.exe DESTINATION bin/x64)
+# The 64-bit tree is built after this one is configured: tools/pack.sh
+# requires these where that tree writes PDBs.
+install(FILES ${VORLINT_X64_BUILD}/vorlinthook64.pdb ${VORLINT_X64_BUILD}/vorlintbridge64.pdb
+        ${VORLINT_X64_BUILD}/vorlinthost.pdb
+        DESTINATION symbols/bin/x64 COMPONENT symbols EXCLUDE_FROM_ALL OPTIONAL)
 install(FILES ${VORLINT_IMPORT_LIBS} DESTINATION lib)
 install(FILES ${VORLINT_X64_BUILD}/implib/libvorlinthook64.dll.a
               ${VORLINT_X64_BUILD}/implib/vorlinthook64.lib

@@ -53,6 +53,9 @@ if(NOT found STREQUAL expected)
     message(FATAL_ERROR "package holds:\n  ${found}\nexpected:\n  ${expected}")
 endif()
 
+# Dated at the commit, every archive in SHA256SUMS, and the symbols archive.
+run("${SOURCE_DIR}/tests/package/archive_checks.sh" "${SOURCE_DIR}" "${WORK}" "${root}" "${BUILD_DIR}")
+
 # Each DLL is the one its build made and checked, byte for byte, and passes the checks.
 foreach(pair "bin/vorlinthook.dll=${BUILT_DLL}" "bin/x64/vorlinthook64.dll=${BUILT_DLL64}")
     string(REPLACE "=" ";" pair "${pair}")

@@ -2,8 +2,9 @@
 # Makes the release archives from a finished build (both widths built):
 #   tools/pack.sh <build folder> <output folder> [--sign certificate.p12]
 #                 [--timestamp URL] [--password-file FILE]
-# writes <output>/vorlinthook-<version>-win32.zip and SHA256SUMS over every
-# archive. The archives are the same bytes for every build of one commit:
+# writes <output>/vorlinthook-<version>-win32.zip, the PDBs of its binaries
+# in vorlinthook-<version>-win32-symbols.zip (a symbol store) and SHA256SUMS
+# over every archive. The archives are the same bytes for every build of one commit:
 # file dates are the commit's (SOURCE_DATE_EPOCH, or the commit time),
 # entries sorted, modes fixed, no owner or extra times kept.
 # With --sign every DLL and program is signed (SHA-256, signing time the
@@ -72,6 +73,35 @@ else
     echo "pack: the package is UNSIGNED (sign it with --sign certificate.p12)"
 fi
 
+# The symbols archive: each binary's PDB, where its tree writes them, checked
+# against it, in the layout of a symbol store (name.pdb/<GUID><age>/name.pdb).
+symbols="$name-symbols"
+archives=("$name.zip")
+pdbs="$out/symbols-stage"
+rm -rf "$pdbs"
+cmake --install "$build" --prefix "$pdbs" --component symbols >/dev/null
+writes_pdbs() { grep -q '^VORLINT_PDBS:INTERNAL=ON$' "$1/CMakeCache.txt" 2>/dev/null; }
+without=()
+for file in $binaries; do
+    tree="$build"
+    [[ "$file" == bin/x64/* ]] && tree="$build/x64"
+    pdb="$pdbs/symbols/${file%.*}.pdb"
+    if ! writes_pdbs "$tree"; then
+        without+=("$file")
+        continue
+    fi
+    [ -f "$pdb" ] || fail "no PDB of $file (its build writes PDBs)"
+    key=$("$root/tools/check-symbols.sh" --key "$stage/$name/$file" "$pdb" "$root" "$build") ||
+        fail "$file and its PDB do not match"
+    store="$stage/$symbols/$(basename "$pdb")/$key"
+    [ ! -e "$store" ] || fail "two PDBs in $store"
+    mkdir -p "$store"
+    cp "$pdb" "$store/"
+done
+rm -rf "$pdbs"
+[ -d "$stage/$symbols" ] && archives+=("$symbols.zip")
+[ ${#without[@]} -eq 0 ] || echo "pack: no PDB for ${without[*]} (built with GCC)"
+
 # Fixed modes and dates, whatever the umask and the build time were.
 find "$stage" -type d -exec chmod 755 {} +
 find "$stage" -type f -exec chmod 644 {} +
@@ -85,7 +115,10 @@ zip_sorted() {  # archive folder (inside the stage)
     (cd "$stage" && find "$2" -type f | LC_ALL=C sort | TZ=UTC zip -X -D -9 -q "$1" -@)
 }
 zip_sorted "$out/$name.zip" "$name"
+rm -f "$out/$symbols.zip"
+[ ! -d "$stage/$symbols" ] || zip_sorted "$out/$symbols.zip" "$symbols"
 
-(cd "$out" && sha256sum "$name.zip" > SHA256SUMS)
+(cd "$out" && sha256sum "${archives[@]}" > SHA256SUMS)
 rm -rf "$stage"
-echo "pack: $out/$name.zip (SHA-256 in $out/SHA256SUMS)"
+for archive in "${archives[@]}"; do echo "pack: $out/$archive"; done
+echo "pack: SHA-256 of each in $out/SHA256SUMS"
