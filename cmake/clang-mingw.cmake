@@ -1,8 +1,8 @@
-# The shipped 64-bit build (see tools/build.sh): clang and lld against the
+# The shipped clang builds (see tools/build.sh): clang and lld against the
 # MinGW-w64 headers and libraries of VORLINT_TRIPLE, with CodeView debug
 # information, a PDB beside every DLL and program (named in it by file name
 # only) and output that depends on nothing but the sources. Included by
-# clang-x86_64.cmake.
+# clang-i686.cmake and clang-x86_64.cmake.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
@@ -32,14 +32,14 @@ string(APPEND cxx_headers " -D__GXX_TYPEINFO_EQUALITY_INLINE=0")
 # -ffile-compilation-dir: the object files name no working folder (the rest
 # of their paths tools/relative-paths.sh makes relative).
 set(debug_flags "-g -gcodeview -ffile-compilation-dir=.")
-set(CMAKE_C_FLAGS_INIT "${debug_flags}")
-set(CMAKE_CXX_FLAGS_INIT "${cxx_headers} ${debug_flags}")
+set(CMAKE_C_FLAGS_INIT "${debug_flags} ${VORLINT_ARCH_FLAGS}")
+set(CMAKE_CXX_FLAGS_INIT "${cxx_headers} ${debug_flags} ${VORLINT_ARCH_FLAGS}")
 # --pdb= writes <output>.pdb; -pdbaltpath names it by file name only;
 # -Brepro puts a hash of the output where a link time would be.
 # -lpthread: GCC's driver adds the threads library that libstdc++ needs,
 # clang does not (lld finds symbols whatever the order of the archives).
 # The shared settings block: GCC marks its section from the variable's
 # attribute, which clang ignores; lld marks it from the flag.
-set(link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -L${gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% -Wl,-Xlink=-Brepro -Wl,-Xlink=-pdbsourcepath:. -Xlinker -Xlink=-section:.shared,RWS -lpthread")
+set(link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -L${gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% -Wl,-Xlink=-Brepro -Wl,-Xlink=-pdbsourcepath:. -Xlinker -Xlink=-section:.shared,RWS -lpthread ${VORLINT_ARCH_LINK_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link_flags}")

@@ -24,15 +24,18 @@ foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
         endif()
     endif()
 endforeach()
-# Their PDBs, where a tree writes them (clang's), for the symbols archive
-# that tools/pack.sh lays out as a symbol store: installed only with
-# --component symbols, never into the package itself.
-if(VORLINT_PDBS)
-    foreach(target vorlinthook vorlintbridge vorlinthost)
-        install(FILES $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.pdb
-                DESTINATION symbols/bin COMPONENT symbols EXCLUDE_FROM_ALL)
-    endforeach()
-endif()
+# Their PDBs, where this tree has them (VORLINT_PDB_BINARIES), for the
+# symbols archive that tools/pack.sh lays out as a symbol store: installed
+# only with --component symbols, never into the package itself.
+foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
+    if(TARGET ${target})
+        get_target_property(type ${target} TYPE)
+        if(NOT type STREQUAL "STATIC_LIBRARY")
+            install(FILES $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.pdb
+                    DESTINATION symbols/bin COMPONENT symbols EXCLUDE_FROM_ALL OPTIONAL)
+        endif()
+    endif()
+endforeach()
 install(FILES include/vorlinthook.h include/vorlinthosting.h DESTINATION include)
 # The 64-bit tree, which tools/build.sh builds in this build's x64 folder. Not
 # optional: a release without its 64-bit half is refused.

@@ -73,24 +73,28 @@ else
     echo "pack: the package is UNSIGNED (sign it with --sign certificate.p12)"
 fi
 
-# The symbols archive: each binary's PDB, where its tree writes them, checked
+# The symbols archive: each binary's PDB, where its tree has one, checked
 # against it, in the layout of a symbol store (name.pdb/<GUID><age>/name.pdb).
 symbols="$name-symbols"
 archives=("$name.zip")
 pdbs="$out/symbols-stage"
 rm -rf "$pdbs"
 cmake --install "$build" --prefix "$pdbs" --component symbols >/dev/null
-writes_pdbs() { grep -q '^VORLINT_PDBS:INTERNAL=ON$' "$1/CMakeCache.txt" 2>/dev/null; }
+# Each tree lists the binaries that have a PDB.
+has_pdb() {  # tree binary
+    sed -n 's/^VORLINT_PDB_BINARIES:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null | tr ';' '\n' |
+        grep -qxF "$(basename "$2")"
+}
 without=()
 for file in $binaries; do
     tree="$build"
     [[ "$file" == bin/x64/* ]] && tree="$build/x64"
     pdb="$pdbs/symbols/${file%.*}.pdb"
-    if ! writes_pdbs "$tree"; then
+    if ! has_pdb "$tree" "$file"; then
         without+=("$file")
         continue
     fi
-    [ -f "$pdb" ] || fail "no PDB of $file (its build writes PDBs)"
+    [ -f "$pdb" ] || fail "no PDB of $file (its build has one)"
     key=$("$root/tools/check-symbols.sh" --key "$stage/$name/$file" "$pdb" "$root" "$build") ||
         fail "$file and its PDB do not match"
     store="$stage/$symbols/$(basename "$pdb")/$key"

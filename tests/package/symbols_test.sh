@@ -2,22 +2,26 @@
 # The PDBs of one tree's shipped binaries, as a vendor's debugger uses them:
 # each matches its binary (tools/check-symbols.sh), a PDB of another build
 # is refused, and an address inside WindowProc, symbolized from the DLL and
-# its PDB alone, gives the procedure's name and a source line inside it.
-#   symbols_test.sh <source folder> <build folder of the tree> <work folder>
+# its PDB alone, gives the procedure's name and a source line inside it; in
+# the 32-bit library it keeps a frame pointer and has frame data.
+#   symbols_test.sh <source folder> <build folder of the tree> <work folder> <binary with a PDB>...
 set -euo pipefail
 source_dir="$1" build="$2" work="$3"
+shift 3
+binaries=("$@")
 fail() { echo "symbols_test: $*" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 
-dll=$(cd "$build" && ls vorlinthook*.dll)
-binaries=("$dll" $(cd "$build" && ls vorlintbridge*.exe vorlinthost.exe))
+dll=$(printf '%s\n' "${binaries[@]}" | grep '^vorlinthook.*\.dll$')
+other=$(printf '%s\n' "${binaries[@]}" | grep -v '\.dll$' | head -1)
+[ -n "$dll" ] && [ -n "$other" ] || fail "the library and a program with PDBs: ${binaries[*]}"
 for binary in "${binaries[@]}"; do
     "$source_dir/tools/check-symbols.sh" "$build/$binary" "$build/${binary%.*}.pdb" \
         "$source_dir" "$build"
 done
 # A PDB of another build under the DLL's PDB's name.
-cp "$build/vorlinthost.pdb" "$work/${dll%.dll}.pdb"
+cp "$build/${other%.exe}.pdb" "$work/${dll%.dll}.pdb"
 if "$source_dir/tools/check-symbols.sh" "$build/$dll" "$work/${dll%.dll}.pdb" 2>/dev/null; then
     fail "a PDB of another build passed for $dll"
 fi
@@ -47,3 +51,15 @@ last=$(awk -v from="$first" 'NR > from && /^}/ { print NR; exit }' "$source")
 [ "$line" -ge "$first" ] && [ "$line" -le "$last" ] ||
     fail "$address is at line $line, outside WindowProc (lines $first to $last)"
 echo "symbols_test: $dll $address: $name at $file:$line"
+
+if [ "$dll" = vorlinthook.dll ]; then
+    # A 32-bit dump walks the procedure by its frame pointer or its frame data.
+    prologue=$(llvm-objdump -d --start-address=$((base + rva)) --stop-address=$((base + rva + 3)) "$work/$dll")
+    grep -q 'pushl.*%ebp' <<<"$prologue" && grep -q 'movl.*%esp, %ebp' <<<"$prologue" ||
+        fail "WindowProc keeps no frame pointer:
+$prologue"
+    frames=$(llvm-pdbutil dump --fpo "$work/${dll%.dll}.pdb")
+    grep -q "^$(printf '%08X' "$rva") " <<<"$frames" ||
+        fail "no frame data for WindowProc at RVA $(printf '%08X' "$rva")"
+    echo "symbols_test: WindowProc keeps its frame pointer and has frame data"
+fi
