@@ -1,5 +1,6 @@
-# What a host takes: install rules, the CMake package configuration and the
-# zip made by CPack. Made in the 32-bit tree, with the 64-bit tree's files:
+# What a host takes: install rules and the CMake package configuration, from
+# which tools/pack.sh makes the archives. Made in the 32-bit tree, with the
+# 64-bit tree's files:
 #   bin/      the 32-bit library, its bridge and the 32-bit host program
 #   bin/x64/  the same of the 64-bit tree, where the hosting library looks
 #   include/  the public headers
@@ -23,12 +24,29 @@ foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
         endif()
     endif()
 endforeach()
+# Their PDBs, where this tree has them (VORLINT_PDB_BINARIES), for the
+# symbols archive that tools/pack.sh lays out as a symbol store: installed
+# only with --component symbols, never into the package itself.
+foreach(target IN LISTS VORLINT_SHIPPED_TARGETS)
+    if(TARGET ${target})
+        get_target_property(type ${target} TYPE)
+        if(NOT type STREQUAL "STATIC_LIBRARY")
+            install(FILES $<TARGET_FILE_DIR:${target}>/$<TARGET_FILE_BASE_NAME:${target}>.pdb
+                    DESTINATION symbols/bin COMPONENT symbols EXCLUDE_FROM_ALL OPTIONAL)
+        endif()
+    endif()
+endforeach()
 install(FILES include/vorlinthook.h include/vorlinthosting.h DESTINATION include)
 # The 64-bit tree, which tools/build.sh builds in this build's x64 folder. Not
 # optional: a release without its 64-bit half is refused.
 set(VORLINT_X64_BUILD ${PROJECT_BINARY_DIR}/x64 CACHE PATH "Build folder of the 64-bit tree")
 install(PROGRAMS ${VORLINT_X64_BUILD}/vorlinthook64.dll ${VORLINT_X64_BUILD}/vorlintbridge64.exe
         ${VORLINT_X64_BUILD}/vorlinthost.exe DESTINATION bin/x64)
+# The 64-bit tree is built after this one is configured: tools/pack.sh
+# requires these where that tree writes PDBs.
+install(FILES ${VORLINT_X64_BUILD}/vorlinthook64.pdb ${VORLINT_X64_BUILD}/vorlintbridge64.pdb
+        ${VORLINT_X64_BUILD}/vorlinthost.pdb
+        DESTINATION symbols/bin/x64 COMPONENT symbols EXCLUDE_FROM_ALL OPTIONAL)
 install(FILES ${VORLINT_IMPORT_LIBS} DESTINATION lib)
 install(FILES ${VORLINT_X64_BUILD}/implib/libvorlinthook64.dll.a
               ${VORLINT_X64_BUILD}/implib/vorlinthook64.lib
@@ -50,13 +68,3 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/package/vorlinthookConfig
 install(FILES ${PROJECT_BINARY_DIR}/package/vorlinthookConfig.cmake
               ${PROJECT_BINARY_DIR}/package/vorlinthookConfigVersion.cmake
         DESTINATION ${VORLINT_CONFIG_DIR})
-
-set(CPACK_GENERATOR ZIP)
-set(CPACK_PACKAGE_NAME vorlinthook)
-set(CPACK_PACKAGE_VENDOR "${VORLINT_COPYRIGHT_HOLDER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Share button in other applications' title bars")
-set(CPACK_PACKAGE_FILE_NAME vorlinthook-${PROJECT_VERSION}-win32)
-set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-set(CPACK_RESOURCE_FILE_README ${PROJECT_SOURCE_DIR}/README.md)
-set(CPACK_PACKAGE_CHECKSUM SHA256)  # vorlinthook-<version>-win32.zip.sha256 beside the zip
-include(CPack)

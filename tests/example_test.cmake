@@ -4,7 +4,7 @@
 # Wine against Wine's 64-bit and 32-bit notepads, both of which it must
 # decorate and release; and a program that links the library and the hosting
 # library of that width from the same prefix. Runs in the 64-bit prefix.
-#   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= -P example_test.cmake
+#   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= [-DPREFIX=unpacked package] -P example_test.cmake
 function(run)
     execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out
         TIMEOUT 180)
@@ -16,8 +16,12 @@ function(run)
 endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
-set(prefix "${WORK}/prefix")
-run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+if(DEFINED PREFIX)  # an unpacked package, as a host receives it
+    set(prefix "${PREFIX}")
+else()
+    set(prefix "${WORK}/prefix")
+    run(${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${prefix}")
+endif()
 
 # width=toolchain=objdump=library of that width in the package
 foreach(entry "32=mingw-i686=i686-w64-mingw32-objdump=bin/vorlinthook.dll"

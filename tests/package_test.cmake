@@ -1,4 +1,4 @@
-# The release package as a host receives it: CPack makes the zip, and the
+# The release package as a host receives it: tools/pack.sh makes the zip, and the
 # unpacked files are checked: the expected files and no others, the DLL that
 # the build checked, the project's version in every binary and in the package
 # version file (for consumers of both widths), and both import libraries of
@@ -19,17 +19,17 @@ endfunction()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/unpacked")
-run(cpack --config "${BUILD_DIR}/CPackConfig.cmake" -B "${WORK}")
+run("${SOURCE_DIR}/tools/pack.sh" "${BUILD_DIR}" "${WORK}")
 set(name vorlinthook-${VERSION}-win32)
 if(NOT EXISTS "${WORK}/${name}.zip")
     file(GLOB made "${WORK}/*.zip")
     message(FATAL_ERROR "no ${name}.zip; made: ${made}")
 endif()
-# The checksum file beside it: "<sha256>  <file name>".
+# The checksum file beside it: "<sha256>  <file name>" for every archive.
 file(SHA256 "${WORK}/${name}.zip" sum)
-file(READ "${WORK}/${name}.zip.sha256" listed)
-if(NOT listed MATCHES "^${sum}  ${name}.zip")
-    message(FATAL_ERROR "${name}.zip.sha256 reads \"${listed}\", the zip's sum is ${sum}")
+file(READ "${WORK}/SHA256SUMS" listed)
+if(NOT listed MATCHES "(^|\n)${sum}  ${name}.zip\n")
+    message(FATAL_ERROR "SHA256SUMS reads \"${listed}\", the zip's sum is ${sum}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf "${WORK}/${name}.zip"
     WORKING_DIRECTORY "${WORK}/unpacked" RESULT_VARIABLE rc)
@@ -52,6 +52,9 @@ list(SORT expected)
 if(NOT found STREQUAL expected)
     message(FATAL_ERROR "package holds:\n  ${found}\nexpected:\n  ${expected}")
 endif()
+
+# Dated at the commit, every archive in SHA256SUMS, and the symbols archive.
+run("${SOURCE_DIR}/tests/package/archive_checks.sh" "${SOURCE_DIR}" "${WORK}" "${root}" "${BUILD_DIR}")
 
 # Each DLL is the one its build made and checked, byte for byte, and passes the checks.
 foreach(pair "bin/vorlinthook.dll=${BUILT_DLL}" "bin/x64/vorlinthook64.dll=${BUILT_DLL64}")

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks what a built library must be: its export table (the names and
-# ordinals of res/exports.txt), that it imports system DLLs only, and its
-# shared settings section. Either width: the
+# ordinals of res/exports.txt), that it imports system DLLs only, its
+# shared settings section, and that it carries no DWARF. Either width: the
 # 32-bit vorlinthook.dll (decorated caption hook name, 32-byte block) or the
 # 64-bit vorlinthook64.dll (plain names, its own 48-byte block).
 set -euo pipefail
@@ -43,10 +43,13 @@ for name in $(awk '/^[0-9]/ {print $2}' "$list"); do
     grep -q "CALLBACK $name(\|__cdecl $name(" "$header" ||
         fail "res/exports.txt names $name, which include/vorlinthook.h does not declare"
 done
-# "[   8] _TalmorWindowCaptionHookProc@12": index (ordinal - 1) and name
+# "[   8] _TalmorWindowCaptionHookProc@12": index (ordinal - base) and name.
+# GNU ld starts the table at ordinal 1, lld 14 at 0 (slot 0 empty).
+base=$(sed -n 's/.*Ordinal Base \([0-9]*\).*/\1/p' <<<"$headers")
+[ -n "$base" ] || fail "no ordinal base in the export table"
 actual=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
          sed -n 's/^\s*\[ *\([0-9]*\)\] \(.*\)$/\1 \2/p' |
-         while read -r index name; do echo "$((index + 1)) $name"; done | sort -n)
+         while read -r index name; do echo "$((index + base)) $name"; done | sort -n)
 [ "$actual" = "$expected" ] || fail "exports differ:
 $actual"
 
@@ -58,11 +61,31 @@ for name in $imports; do
     esac
 done
 
-section=$($objdump -h "$dll" | grep -A1 ' \.shared ') || fail "no .shared section"
+sections=$($objdump -h "$dll")
+! grep -q ' \.debug_' <<<"$sections" || fail "carries DWARF sections (its debug information is its PDB)"
+section=$(grep -A1 ' \.shared ' <<<"$sections") || fail "no .shared section"
 size=$(awk 'NR==1 {print $3}' <<<"$section")
 [ $((16#$size)) -ge $blockBytes ] ||
     fail ".shared holds $((16#$size)) bytes, not the $blockBytes-byte block"
 grep -q SHARED <<<"$section" || fail ".shared is not marked shared"
 grep -q DATA <<<"$section" || fail ".shared is not a data section"
 if grep -q READONLY <<<"$section"; then fail ".shared is read-only"; fi
-echo "check-binary: $(basename "$dll"): 10 exports, system imports only ($(echo $imports)), .shared shared"
+# A 32-bit dump walks our frames through their frame pointers (that
+# library has no PDB with frame data): the hook procedures, which run in
+# other processes, start by setting one up.
+frames=""
+if [ $width = 32 ]; then
+    base=$(sed -n 's/^ImageBase\s*\([0-9a-fA-F]*\)$/\1/p' <<<"$headers")
+    for entry in $(sed -n '/Export Address Table --/,/^$/p' <<<"$headers" |
+                   sed -n 's/.*+base\[ *\([0-9]*\)\] \([0-9a-f]*\) Export RVA/\1:\2/p'); do
+        name=$(awk -v ordinal="${entry%%:*}" '$1 == ordinal {print $2}' <<<"$actual")
+        case "$name" in *HookProc*) ;; *) continue ;; esac
+        start=$((16#$base + 16#${entry##*:}))
+        prologue=$($objdump -d --start-address=$start --stop-address=$((start + 3)) "$dll" | tail -2)
+        grep -q 'push *%ebp' <<<"$prologue" && grep -q 'mov *%esp,%ebp' <<<"$prologue" ||
+            fail "$name sets up no frame pointer:
+$prologue"
+    done
+    frames=", hook procedures keep frame pointers"
+fi
+echo "check-binary: $(basename "$dll"): 10 exports, system imports only ($(echo $imports)), .shared shared, no DWARF$frames"

@@ -17,7 +17,17 @@ command -v cmake >/dev/null || need+=(cmake)
 # The import library for the Microsoft linker, and that linker's stand-in in the tests.
 command -v llvm-dlltool >/dev/null && command -v llvm-lib >/dev/null || need+=(llvm)
 command -v lld-link >/dev/null || need+=(lld)
+# The shipped build: clang and lld, and LLVM's tools for its PDBs (strip,
+# PDB dumper, symbolizer).
+command -v clang++ >/dev/null || need+=(clang)
+command -v llvm-pdbutil >/dev/null && command -v llvm-strip >/dev/null &&
+    command -v llvm-symbolizer >/dev/null && command -v llvm-readobj >/dev/null || need+=(llvm)
 command -v ctest >/dev/null || need+=(cmake)
+# The release archives, their signatures and the throwaway CA of the signing test.
+command -v zip >/dev/null || need+=(zip)
+command -v unzip >/dev/null || need+=(unzip)
+command -v osslsigncode >/dev/null || need+=(osslsigncode)
+command -v openssl >/dev/null || need+=(openssl)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
 command -v localedef >/dev/null || need+=(libc-bin)

@@ -18,8 +18,10 @@ esac
 dll=$(sed -n 's/^LIBRARY *"\{0,1\}\([^" ]*\)"\{0,1\}.*/\1/p' "$def")
 [ -n "$dll" ] || { echo "import-libs: $def names no LIBRARY" >&2; exit 1; }
 name="${dll%.dll}"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
 work="$out/import-libs.tmp"
-mkdir -p "$out" "$work"
+mkdir -p "$work"
 fail() { echo "import-libs: $*" >&2; exit 1; }
 
 # Export lines: "exported [= internal] @ordinal". The internal name is the C
@@ -53,7 +55,10 @@ while read -r exported rest; do
     fi
 done <<<"$exports"
 
-$dlltool -d "$mingw_def" -D "$dll" -l "$out/lib$name.dll.a"
+# Member and symbol names come from the prefix (by default the process id)
+# and the library's path: fixed and relative, so that every build writes
+# the same bytes.
+(cd "$out" && $dlltool --temp-prefix "$name" -d "$mingw_def" -D "$dll" -l "lib$name.dll.a")
 
 # A short import object (the import object header of the PE/COFF format, then
 # the symbol and the DLL name): i386, code, name type 1, IMPORT_NAME: the
@@ -70,10 +75,11 @@ short_import() {  # symbol ordinal file
 llvm-dlltool -m "$llvm_machine" $([ "$width" = 32 ] && echo -k) -d "$msvc_def" -D "$dll" -l "$work/$name.part.lib"
 members=()
 for entry in "${decorated[@]}"; do
-    member="$work/${entry%%:*}.imp"
-    short_import "${entry%%:*}" "${entry##*:}" "$member"
+    member="${entry%%:*}.imp"
+    short_import "${entry%%:*}" "${entry##*:}" "$work/$member"
     members+=("$member")
 done
 rm -f "$out/$name.lib"
-llvm-lib /nologo "/machine:$lib_machine" "/out:$out/$name.lib" "$work/$name.part.lib" "${members[@]}"
+# Member names are the paths given: relative ones.
+(cd "$work" && llvm-lib /nologo "/machine:$lib_machine" "/out:$out/$name.lib" "$name.part.lib" "${members[@]}")
 rm -rf "$work"

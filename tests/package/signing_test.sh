@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# The signed package: a throwaway CA and code-signing certificate, made here,
+# sign every DLL and program (tools/pack.sh --sign); each signature verifies
+# against that CA, a copy with one byte changed does not, and hosts of both
+# widths built against the signed package decorate Wine's notepads of both
+# widths with the signed libraries. Without a certificate the package says
+# that it is unsigned; a password on the command line is refused.
+#   signing_test.sh <source folder> <build folder> <work folder>
+set -euo pipefail
+source_dir="$1" build="$2" work="$3"
+fail() { echo "signing_test: $*" >&2; exit 1; }
+rm -rf "$work"
+mkdir -p "$work/ca" "$work/unpacked"
+ca="$work/ca"
+export VORLINT_SIGN_PASSWORD="throwaway-$$"
+
+openssl req -x509 -newkey rsa:2048 -nodes -keyout "$ca/ca.key" -out "$ca/ca.pem" -days 2 \
+    -subj "/CN=Vorlint Throwaway CA" -addext basicConstraints=critical,CA:TRUE \
+    -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -keyout "$ca/signer.key" -out "$ca/signer.csr" \
+    -subj "/CN=Vorlint Throwaway Signer" 2>/dev/null
+printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' \
+    > "$ca/signer.ext"
+openssl x509 -req -in "$ca/signer.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
+    -out "$ca/signer.pem" -days 2 -extfile "$ca/signer.ext" 2>/dev/null
+openssl pkcs12 -export -inkey "$ca/signer.key" -in "$ca/signer.pem" -certfile "$ca/ca.pem" \
+    -out "$ca/signer.p12" -passout env:VORLINT_SIGN_PASSWORD
+
+pack="$source_dir/tools/pack.sh"
+# Unsigned, and saying so.
+"$pack" "$build" "$work/unsigned" > "$work/unsigned.log"
+grep -q UNSIGNED "$work/unsigned.log" || fail "an unsigned package does not say so: $(cat "$work/unsigned.log")"
+# No password on the command line; a wrong password fails.
+if "$pack" "$build" "$work/refused" --sign "$ca/signer.p12" --password "$VORLINT_SIGN_PASSWORD" 2>/dev/null; then
+    fail "a password on the command line was taken"
+fi
+if VORLINT_SIGN_PASSWORD=wrong "$pack" "$build" "$work/wrong" --sign "$ca/signer.p12" >/dev/null 2>&1; then
+    fail "a wrong password made a package"
+fi
+# Signed, the password once from the environment and once from a file: the same bytes.
+"$pack" "$build" "$work/signed" --sign "$ca/signer.p12"
+printf '%s\n' "$VORLINT_SIGN_PASSWORD" > "$ca/password"
+(unset VORLINT_SIGN_PASSWORD; "$pack" "$build" "$work/signed-file" --sign "$ca/signer.p12" \
+    --password-file "$ca/password" >/dev/null)
+zip=$(cd "$work/signed" && ls vorlinthook-*-win32.zip)
+cmp "$work/signed/$zip" "$work/signed-file/$zip" || fail "signing with the password file gave other bytes"
+(cd "$work/signed" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the signed zip"
+
+(cd "$work/unpacked" && unzip -q "$work/signed/$zip")
+root="$work/unpacked/${zip%.zip}"
+count=0
+for file in $(cd "$root" && find bin -name '*.dll' -o -name '*.exe' | LC_ALL=C sort); do
+    osslsigncode verify -CAfile "$ca/ca.pem" -in "$root/$file" > "$work/verify.log" 2>&1 ||
+        fail "$file does not verify against the CA: $(tail -5 "$work/verify.log")"
+    grep -q "Message digest algorithm *: SHA256" "$work/verify.log" || fail "$file is not signed with SHA-256"
+    case "$file" in
+        */vorlinthook*.dll) "$source_dir/tools/check-binary.sh" "$root/$file" >/dev/null ||
+            fail "the signed $file fails the binary checks" ;;
+    esac
+    # One byte changed in the code: the signature must no longer verify.
+    tampered="$work/tampered.bin"
+    cp "$root/$file" "$tampered"
+    offset=$((0x600))
+    byte=$(od -An -tu1 -j "$offset" -N1 "$tampered" | tr -d ' ')
+    printf "$(printf '\\%03o' $(( (byte + 1) % 256 )))" |
+        dd of="$tampered" bs=1 seek="$offset" conv=notrunc status=none
+    if osslsigncode verify -CAfile "$ca/ca.pem" -in "$tampered" >/dev/null 2>&1; then
+        fail "$file with a changed byte still verifies"
+    fi
+    count=$((count + 1))
+done
+[ "$count" -eq 6 ] || fail "$count binaries in the package, expected 6"
+echo "signing_test: $count binaries signed, verified against the CA, a changed byte fails each"
+
+# The signed libraries of both widths load and decorate.
+cmake -DBUILD_DIR="$build" -DWORK="$work/example" -DSOURCE_DIR="$source_dir" -DPREFIX="$root" \
+    -P "$source_dir/tests/example_test.cmake"
