@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "composed_peer.h"
 #include "host_fixture.h"
 #include "menu_driver.h"
 #include "overlay_search.h"
@@ -787,22 +788,6 @@ TEST_F(AccessibleButton, HostileClientsLeaveNothingBehind)
 }
 
 // ---- overlay mode
-
-#define COMPOSED_PEER L"composed_peer.exe"
-
-bool ReportWindows10For(const wchar_t* program)
-{
-    const std::wstring key = std::wstring(L"Software\\Wine\\AppDefaults\\") + program;
-    HKEY opened = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr,
-                        &opened, nullptr) != ERROR_SUCCESS)
-        return false;
-    static const wchar_t version[] = L"win10";
-    const LONG set = RegSetValueExW(opened, L"Version", 0, REG_SZ, (const BYTE*)version,
-                                    sizeof(version));
-    RegCloseKey(opened);
-    return set == ERROR_SUCCESS;
-}
 
 HWND WaitForOverlay(DWORD process, HWND window)
 {
