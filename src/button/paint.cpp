@@ -4,6 +4,7 @@
 
 #include "resource.h"
 #include "core/process_state.h"
+#include "core/spin_lock.h"
 #include "core/trace.h"
 #include "locale/language_code.h"
 #include "subclass/registry.h"
@@ -113,13 +114,12 @@ static bool CacheComplete()
 // millisecond, so a spin is enough.
 static void TakeBitmapCache()
 {
-    while (InterlockedCompareExchange(&processState.button.cacheInUse, 1, 0) != 0)
-        Sleep(0);
+    TakeSpinLock(&processState.button.cacheInUse);
 }
 
 static void GiveBackBitmapCache()
 {
-    InterlockedExchange(&processState.button.cacheInUse, 0);
+    GiveBackSpinLock(&processState.button.cacheInUse);
 }
 
 ButtonFace ChooseButtonFace(LONG recordState)
