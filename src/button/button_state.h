@@ -28,4 +28,5 @@ struct ButtonState {
     LONG composedFaces = 0;                           // faces composed so far
     CaptionMetricsCache metrics;
     CaptionReportCache reports;
+    HMODULE windowManager = nullptr;  // dwmapi.dll from the system folder, kept once loaded
 };

@@ -5,6 +5,7 @@
 #include "button/own_caption.h"
 #include "button/system_answers.h"
 #include "core/process_state.h"
+#include "core/spin_lock.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 
@@ -84,13 +85,12 @@ void StoreCachedMetrics(CaptionMetricsCache& cache, UINT dpi, const CaptionMetri
 // Held for a few loads and stores at most, never across a read of the system.
 static void TakeMetricsCache()
 {
-    while (InterlockedCompareExchange(&processState.button.metrics.inUse, 1, 0) != 0)
-        Sleep(0);
+    TakeSpinLock(&processState.button.metrics.inUse);
 }
 
 static void GiveBackMetricsCache()
 {
-    InterlockedExchange(&processState.button.metrics.inUse, 0);
+    GiveBackSpinLock(&processState.button.metrics.inUse);
 }
 
 CaptionMetrics CaptionMetricsFor(UINT dpi)
@@ -328,13 +328,12 @@ void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButt
 
 static void TakeReportCache()
 {
-    while (InterlockedCompareExchange(&processState.button.reports.inUse, 1, 0) != 0)
-        Sleep(0);
+    TakeSpinLock(&processState.button.reports.inUse);
 }
 
 static void GiveBackReportCache()
 {
-    InterlockedExchange(&processState.button.reports.inUse, 0);
+    GiveBackSpinLock(&processState.button.reports.inUse);
 }
 
 bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain)
@@ -368,6 +367,16 @@ void ForgetCaptionButtons()
     for (CachedReport& slot : cache.slots)
         slot = CachedReport{};
     cache.nextSlot = 0;
+    GiveBackReportCache();
+}
+
+void ForgetCaptionButtonsOf(HWND window)
+{
+    CaptionReportCache& cache = processState.button.reports;
+    TakeReportCache();
+    for (CachedReport& slot : cache.slots)
+        if (slot.window == window)
+            slot = CachedReport{};
     GiveBackReportCache();
 }
 

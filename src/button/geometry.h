@@ -92,6 +92,8 @@ void FitToComposedCaption(const CaptionButtonsReport& report, CaptionGeometry* g
 // report asked again when askAgain (the window changed), else as last asked.
 bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain = false);
 void ForgetCaptionButtons();
+// A window that goes: a later window with its handle is asked anew.
+void ForgetCaptionButtonsOf(HWND window);
 // The report cache's own choices: a kept report for window, and where a new one goes.
 bool FindCachedReport(const CaptionReportCache& cache, HWND window, CaptionButtonsReport* found);
 void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButtonsReport& report);

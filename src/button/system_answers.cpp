@@ -2,6 +2,7 @@
 // steps that turn them into this process's pixels.
 #include "button/system_answers.h"
 
+#include "core/process_state.h"
 #include "core/system_library.h"
 #include "core/trace.h"
 
@@ -24,11 +25,24 @@ static GetWindowAttributeFunction AttributeReader(HMODULE dwm)
                : nullptr;
 }
 
-// Only asked for a window that has an overlay, which holds dwmapi loaded, or
-// where the process loaded it itself.
+// Loaded from the system folder once and kept for the process: a module found
+// by name could be the application's own file of that name, or one that an
+// overlay's release frees on another thread in the middle of a call.
 static GetWindowAttributeFunction LoadedAttributeReader()
 {
-    return AttributeReader(GetModuleHandleW(L"dwmapi.dll"));
+    HMODULE dwm = processState.button.windowManager;
+    if (dwm == nullptr) {
+        HMODULE loaded = LoadSystemLibrary(L"dwmapi.dll");
+        if (loaded == nullptr)
+            return nullptr;
+        dwm = (HMODULE)InterlockedCompareExchangePointer(
+            (PVOID volatile*)&processState.button.windowManager, loaded, nullptr);
+        if (dwm != nullptr)
+            FreeLibrary(loaded);  // another thread kept one first
+        else
+            dwm = loaded;
+    }
+    return AttributeReader(dwm);
 }
 
 CompositionAnswers ReadComposition(HWND window)

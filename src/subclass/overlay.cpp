@@ -381,8 +381,10 @@ static void CloseOverlay(HWND overlay)
 
 void DestroyOverlay(HWND window)
 {
-    if (window != nullptr)
+    if (window != nullptr) {
         MarkWithoutOverlay(window, false);
+        ForgetCaptionButtonsOf(window);
+    }
     OverlayEntry* entry = window ? EntryOf(window) : nullptr;
     HWND overlay = entry ? entry->overlay : nullptr;
     if (overlay == nullptr)

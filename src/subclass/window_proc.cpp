@@ -304,8 +304,11 @@ static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
-    if (message == WM_NCDESTROY)
+    if (message == WM_NCDESTROY) {
         ReleaseAccessibleButton(window);  // its clients lose it with the window
+        if (ComposedWithoutOverlay(window))
+            DestroyOverlay(window);  // its mark goes, also where WM_DESTROY came minimized
+    }
     if (message == CaptionMessage())
         return AnswerCaptionControl(*record, wParam, lParam);
     LRESULT object = 0;
@@ -351,10 +354,9 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 {
     OurCall call;
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
-    if (!ChangesButtonShowing(message) || !AccessWatched())
-        return RouteMessage(window, message, wParam, lParam);
-    // A client asked about a window of this process: it is told what changed.
     const LRESULT answer = RouteMessage(window, message, wParam, lParam);
-    NoteButtonChange(window);
+    // A client asked about a window of this process: it is told what changed.
+    if (ChangesButtonShowing(message) && AccessWatched())
+        NoteButtonChange(window);
     return answer;
 }
