@@ -23,19 +23,30 @@ static bool Idle()
 }
 
 // Its own reference keeps the module mapped while it sleeps and decides; the
-// last call is FreeLibraryAndExitThread, which returns nowhere.
+// last call is FreeLibraryAndExitThread, which returns nowhere. It drops only
+// after a whole settling time in which no call of ours ended: a call that
+// ended just before a look may still be in its last instructions.
 static DWORD WINAPI DropWhenSettled(LPVOID parameter)
 {
     HMODULE self = (HMODULE)parameter;
-    Sleep(MODULE_SETTLE_MS);
     bool drop = false;
-    EnterCriticalSection(&module.holdLock);
-    InterlockedExchange(&module.dropPending, 0);
-    if (module.selfHeld && !module.unloading && Idle()) {
-        module.selfHeld = false;
-        drop = true;
+    LONG seen = module.quietEnds;
+    for (;;) {
+        Sleep(MODULE_SETTLE_MS);
+        EnterCriticalSection(&module.holdLock);
+        const bool over = !module.selfHeld || module.unloading || module.holds != 0;
+        const bool settled = !over && module.calls == 0 && module.quietEnds == seen;
+        if (settled) {
+            module.selfHeld = false;
+            drop = true;
+        }
+        if (over || settled)
+            InterlockedExchange(&module.dropPending, 0);
+        seen = module.quietEnds;
+        LeaveCriticalSection(&module.holdLock);
+        if (over || settled)
+            break;
     }
-    LeaveCriticalSection(&module.holdLock);
     if (drop) {
         Trace("Dropping the module's own reference");
         FreeLibrary(self);  // the thread's reference still maps it
@@ -70,9 +81,14 @@ void StartModuleHold()
 
 void EndModuleHold()
 {
-    module.unloading = true;
-    if (!module.holdLockReady)
+    if (!module.holdLockReady) {
+        module.unloading = true;
         return;
+    }
+    // Under the lock, so that no thread is inside it when it goes.
+    EnterCriticalSection(&module.holdLock);
+    module.unloading = true;
+    LeaveCriticalSection(&module.holdLock);
     DeleteCriticalSection(&module.holdLock);
     module.holdLockReady = false;
 }
@@ -81,11 +97,18 @@ void HoldModule()
 {
     if (!module.holdLockReady || module.unloading)
         return;
+    // The reference is taken outside the lock: taking it may wait for the
+    // loader, whose holder may be waiting for this lock.
+    HMODULE taken = module.selfHeld ? nullptr : TakeReference();
     EnterCriticalSection(&module.holdLock);
     InterlockedIncrement(&module.holds);
-    if (!module.selfHeld && TakeReference() != nullptr)
+    if (!module.selfHeld && taken != nullptr) {
         module.selfHeld = true;
+        taken = nullptr;
+    }
     LeaveCriticalSection(&module.holdLock);
+    if (taken != nullptr)
+        FreeLibrary(taken);  // another thread took it first
 }
 
 void ReleaseModuleHold()
@@ -103,6 +126,9 @@ OurCall::OurCall()
 
 OurCall::~OurCall()
 {
-    if (InterlockedDecrement(&module.calls) == 0 && module.holds == 0 && module.selfHeld)
-        DropWhenIdle();
+    if (InterlockedDecrement(&module.calls) == 0 && module.holds == 0) {
+        InterlockedIncrement(&module.quietEnds);
+        if (module.selfHeld)
+            DropWhenIdle();
+    }
 }

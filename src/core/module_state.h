@@ -10,6 +10,7 @@ struct ModuleState {
     volatile LONG calls = 0;        // calls of ours on the stacks of this process's threads
     volatile LONG holds = 0;        // procedures of ours in window chains, and overlays
     volatile LONG dropPending = 0;  // a dropping thread is on its way
+    volatile LONG quietEnds = 0;    // calls that ended with nothing of ours installed
     bool selfHeld = false;          // the module's own reference is taken; under holdLock
     bool unloading = false;         // the detach step runs: the reference is not touched
     CRITICAL_SECTION holdLock = {};
