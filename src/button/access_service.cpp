@@ -8,6 +8,7 @@
 #include "button/access_object.h"
 #include "button/access_parts.h"
 #include "core/process_state.h"
+#include "core/system_library.h"
 #include "core/trace.h"
 #include "subclass/overlay.h"
 
@@ -54,22 +55,6 @@ template <class Function> static bool Load(HMODULE module, const char* name, Fun
     return *to != nullptr;
 }
 
-// From the system folder only, also where the loader lacks the flag for it
-// (Windows 7 without its update refuses the flag).
-static HMODULE LoadSystemLibrary(const wchar_t* name)
-{
-    if (HMODULE module = LoadLibraryExW(name, nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32))
-        return module;
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    const size_t nameLength = (size_t)lstrlenW(name);
-    if (length == 0 || length + 1 + nameLength >= MAX_PATH)
-        return nullptr;
-    path[length] = L'\\';
-    lstrcpyW(path + length + 1, name);
-    return LoadLibraryExW(path, nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-}
-
 // Once per process; the system libraries stay loaded from then on, as an
 // unload under a proxy of theirs could not be undone.
 static bool LoadFunctions()
@@ -111,7 +96,8 @@ static void ReleaseEntry(AccessEntry& entry)
 static AccessEntry* EntryFor(HWND window)
 {
     ButtonView now;  // read before the lock: the read may ask the window
-    ReadButtonView(window, &now);
+    if (!ReadButtonView(window, &now))
+        return nullptr;  // released meanwhile: nothing would ever end its entry
     AcquireSRWLockExclusive(&access.lock);
     AccessEntry* entry = FindEntry(window);
     if (entry == nullptr && (entry = FindEntry(nullptr)) != nullptr) {
@@ -143,11 +129,14 @@ static ButtonAccessible* ButtonOf(AccessEntry& entry, HWND overlay)
     return entry.button;
 }
 
+// A failure is no answer: the request then goes on to the window's own procedure.
 static LRESULT Answer(IAccessible* object, LPARAM getObjectWParam)
 {
-    return object ? access.functions.lresultFromObject(ACCESSIBLE_IID, (WPARAM)getObjectWParam,
-                                                       object)
-                  : 0;
+    const LRESULT answer =
+        object ? access.functions.lresultFromObject(ACCESSIBLE_IID, (WPARAM)getObjectWParam,
+                                                    object)
+               : 0;
+    return answer < 0 ? 0 : answer;
 }
 
 static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
@@ -243,7 +232,15 @@ static DWORD WINAPI ServerMain(void* parameter)
                       ? CreateWindowExW(0, ACCESS_CLASS_NAME, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
                                         nullptr, processState.module.moduleInstance, nullptr)
                       : nullptr;
-    InterlockedExchangePointer((PVOID volatile*)&access.server, server);
+    // A thread started after an earlier one was given up on, while that one
+    // was still starting: only one serves, the other ends at once.
+    bool lost = false;
+    if (server && InterlockedCompareExchangePointer((PVOID volatile*)&access.server, server,
+                                                    nullptr) != nullptr) {
+        DestroyWindow(server);
+        server = nullptr;
+        lost = true;
+    }
     SetEvent(ready);
     if (server) {
         MSG message;
@@ -255,7 +252,8 @@ static DWORD WINAPI ServerMain(void* parameter)
     Trace("Access thread ends");
     if (com)
         access.functions.coUninitialize();
-    SetEvent(access.leftOurCode);
+    if (!lost)  // the serving thread's end is the one the detach step waits for
+        SetEvent(access.leftOurCode);
     FreeLibraryAndExitThread(held, 0);
 }
 
@@ -275,6 +273,7 @@ static HWND StartServer()
         return nullptr;
     }
     ResetEvent(access.leftOurCode);
+    ResetEvent(access.startReady);  // a late signal of a thread given up on
     DWORD id = 0;
     HANDLE thread = CreateThread(nullptr, 0, ServerMain, held, 0, &id);
     if (thread == nullptr) {
@@ -357,6 +356,12 @@ void NoteButtonChange(HWND window)
 {
     if (!AccessWatched())
         return;
+    // Only windows a client asked about are told of; the others pay one look.
+    AcquireSRWLockShared(&access.lock);
+    const bool asked = FindEntry(window) != nullptr;
+    ReleaseSRWLockShared(&access.lock);
+    if (!asked)
+        return;
     ButtonView now;
     const bool read = ReadButtonView(window, &now);
     AcquireSRWLockExclusive(&access.lock);
@@ -412,7 +417,8 @@ void ShutdownAccess()
             PostMessageW(access.server, ACCESS_SHUTDOWN, 0, 0);
         // The thread's end waits for the loader, which this step holds: the
         // event says it has left our code for good.
-        WaitForSingleObject(access.leftOurCode, ACCESS_LEAVE_TIMEOUT_MS);
+        if (WaitForSingleObject(access.leftOurCode, ACCESS_LEAVE_TIMEOUT_MS) == WAIT_TIMEOUT)
+            return;  // it may still use them: its handles and class stay
         WaitForSingleObject(thread, 50);
     }
     if (thread)
