@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "accessible_client.h"
 #include "composed_peer.h"
 #include "host_fixture.h"
 #include "menu_driver.h"
@@ -123,93 +124,6 @@ TEST(ButtonParts, TitleBarKeepsTheSystemChildrenFirst)
 }
 
 // ---- a client in this process
-
-VARIANT Child(LONG id)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
-
-std::wstring Name(IAccessible* object, LONG child = CHILDID_SELF)
-{
-    BSTR name = nullptr;
-    if (FAILED(object->get_accName(Child(child), &name)) || name == nullptr)
-        return L"(none)";
-    std::wstring text(name);
-    SysFreeString(name);
-    return text;
-}
-
-std::wstring Action(IAccessible* object, LONG child)
-{
-    BSTR action = nullptr;
-    if (FAILED(object->get_accDefaultAction(Child(child), &action)) || action == nullptr)
-        return L"(none)";
-    std::wstring text(action);
-    SysFreeString(action);
-    return text;
-}
-
-LONG LongOf(HRESULT hr, const VARIANT& v)
-{
-    return SUCCEEDED(hr) && v.vt == VT_I4 ? v.lVal : -1;
-}
-
-LONG Role(IAccessible* object, LONG child = CHILDID_SELF)
-{
-    VARIANT v;
-    VariantInit(&v);
-    return LongOf(object->get_accRole(Child(child), &v), v);
-}
-
-LONG State(IAccessible* object, LONG child = CHILDID_SELF)
-{
-    VARIANT v;
-    VariantInit(&v);
-    return LongOf(object->get_accState(Child(child), &v), v);
-}
-
-RECT Location(IAccessible* object, LONG child = CHILDID_SELF)
-{
-    long x = 0, y = 0, w = 0, h = 0;
-    if (FAILED(object->accLocation(&x, &y, &w, &h, Child(child))))
-        return RECT{0, 0, 0, 0};
-    return RECT{x, y, x + w, y + h};
-}
-
-LONG Children(IAccessible* object)
-{
-    long count = -1;
-    return SUCCEEDED(object->get_accChildCount(&count)) ? count : -1;
-}
-
-// The child id a hit test answers, 0 for the object, -1 for nothing.
-LONG HitPart(IAccessible* object, POINT p)
-{
-    VARIANT v;
-    VariantInit(&v);
-    const HRESULT hr = object->accHitTest(p.x, p.y, &v);
-    if (hr != S_OK)
-        return -1;
-    if (v.vt == VT_DISPATCH) {
-        v.pdispVal->Release();
-        return 0;
-    }
-    return v.vt == VT_I4 ? v.lVal : -1;
-}
-
-IAccessible* AsAccessible(IDispatch* dispatch)
-{
-    IAccessible* object = nullptr;
-    if (dispatch) {
-        dispatch->QueryInterface(IID_IAccessible, (void**)&object);
-        dispatch->Release();
-    }
-    return object;
-}
 
 IAccessible* TitleBarOf(HWND window)
 {

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "accessible_client.h"
 #include "decorated_fixture.h"
 #include "resource.h"
 #include "button/access_object.h"
@@ -21,15 +22,6 @@ namespace {
 enum { SYSTEM_CHILDREN = 5 };
 const wchar_t* const kSystemNames[] = {L"Title", L"IME", L"Minimize", L"Maximize", L"Help",
                                        L"Close"};
-
-VARIANT Child(LONG id)
-{
-    VARIANT v;
-    VariantInit(&v);
-    v.vt = VT_I4;
-    v.lVal = id;
-    return v;
-}
 
 // As Windows documents the standard title bar object: its children are
 // elements 1 to 5, its hit test names the title bar itself over the caption.
@@ -127,21 +119,6 @@ protected:
     {
         processState.access.functions = saved_;
         Decorated::TearDown();
-    }
-    static std::wstring Name(IAccessible* object, LONG child)
-    {
-        BSTR name = nullptr;
-        if (FAILED(object->get_accName(Child(child), &name)) || name == nullptr)
-            return L"(none)";
-        std::wstring text(name);
-        SysFreeString(name);
-        return text;
-    }
-    static LONG Role(IAccessible* object, LONG child)
-    {
-        VARIANT v;
-        VariantInit(&v);
-        return SUCCEEDED(object->get_accRole(Child(child), &v)) && v.vt == VT_I4 ? v.lVal : -1;
     }
     AccessFunctions saved_;
 };

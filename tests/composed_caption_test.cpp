@@ -376,16 +376,7 @@ protected:
         ASSERT_EQ(target_.Ask(TARGET_STANDIN_LOADED), 1) << "the stand-in dwmapi.dll is not the one in use";
         block_->lastHookedWindow = nullptr;
     }
-    HWND OverlayOf(HWND window)
-    {
-        std::vector<HWND> found;
-        for (int i = 0; i < 100 && found.empty(); ++i) {
-            found = OverlaysOf(target_.Id(), window);
-            if (found.empty())
-                PumpMessages(20);
-        }
-        return found.size() == 1 ? found[0] : nullptr;
-    }
+    HWND OverlayOf(HWND window) { return WaitForOverlayOf(target_.Id(), window); }
     bool Settles(HWND overlay, bool shown)
     {
         for (int i = 0; i < 100; ++i) {

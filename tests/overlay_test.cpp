@@ -70,17 +70,7 @@ protected:
         hookWindow_(main_, 0, 0, 1);
         return WaitForOverlay(main_);
     }
-    // The decoration ends after the command's answer: its overlay comes a moment later.
-    HWND WaitForOverlay(HWND window)
-    {
-        std::vector<HWND> overlays;
-        for (int i = 0; i < 100 && overlays.empty(); ++i) {
-            overlays = OverlaysOf(composed_.Id(), window);
-            if (overlays.empty())
-                PumpMessages(20);
-        }
-        return overlays.size() == 1 ? overlays[0] : nullptr;
-    }
+    HWND WaitForOverlay(HWND window) { return WaitForOverlayOf(composed_.Id(), window); }
     // Where the button is for this window: the geometry of the caption, with
     // the width that the target measured for its label.
     RECT ExpectedButton(HWND window)

@@ -11,6 +11,7 @@
 #include "gdi_count.h"
 #include "target_protocol.h"
 #include "vorlinthook.h"
+#include "window_dpi.h"
 #include "windows10_caption.h"
 
 namespace {
@@ -252,20 +253,6 @@ HWND MakeKind(WPARAM kind)
 // A window that Windows 10 would draw with its wide caption buttons: its
 // procedure answers WM_GETTITLEBARINFOEX and hit-tests those buttons as the
 // default procedure there does, and paints them over the frame Wine draws.
-UINT WindowDpi(HWND window)
-{
-    typedef UINT (WINAPI *DpiForWindow)(HWND);
-    DpiForWindow dpiFor =
-        (DpiForWindow)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
-    UINT dpi = dpiFor ? dpiFor(window) : 0;
-    if (dpi == 0) {
-        HDC dc = GetDC(nullptr);
-        dpi = (UINT)GetDeviceCaps(dc, LOGPIXELSX);
-        ReleaseDC(nullptr, dc);
-    }
-    return dpi;
-}
-
 Windows10Caption CaptionOf(HWND window)
 {
     RECT at = {};

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "test_support.h"
 #include "vorlinthook.h"
 
 struct OverlaySearch {
@@ -30,4 +31,17 @@ inline std::vector<HWND> OverlaysOf(DWORD process, HWND owner = nullptr)
     OverlaySearch search = {process, owner, {}};
     EnumWindows(CollectOverlay, (LPARAM)&search);
     return search.found;
+}
+
+// A decoration ends after the command's answer, so its overlay comes a moment
+// later: the window's one overlay, or null when none came within two seconds.
+inline HWND WaitForOverlayOf(DWORD process, HWND owner)
+{
+    std::vector<HWND> found;
+    for (int i = 0; i < 100 && found.empty(); ++i) {
+        found = OverlaysOf(process, owner);
+        if (found.empty())
+            PumpMessages(20);
+    }
+    return found.size() == 1 ? found[0] : nullptr;
 }
