@@ -527,6 +527,96 @@ TEST_F(AccessibleButton, EventsTellWhatChanged)
     titleBar->Release();
 }
 
+// A screen reader that only listens: the button's appearance and its going
+// reach it before any client asked, with no thread of ours started for
+// them, and the event leads to the object.
+TEST_F(AccessibleButton, ListenersHearTheButtonAppearBeforeAnyClientAsks)
+{
+    ASSERT_TRUE(target_.Start(L"Accessible listener"));
+    Watch(target_.Id());
+    const HWND main = Decorate(target_);
+    ASSERT_GE(Events(EVENT_OBJECT_SHOW, main), 1);
+    const SeenEvent shown = Seen().back();
+    EXPECT_EQ(shown.object, OBJID_TITLEBAR);
+    EXPECT_EQ(shown.child, 1) << "under Wine the title bar holds our button alone";
+    // Released and decorated again while no client asked: told each time.
+    Seen().clear();
+    Release(main);
+    ASSERT_GE(Events(EVENT_OBJECT_HIDE, main), 1);
+    EXPECT_EQ(Seen().back().child, shown.child);
+    Seen().clear();
+    Decorate(target_);
+    ASSERT_GE(Events(EVENT_OBJECT_SHOW, main), 1) << "the released window was not told of again";
+    HANDLE none = AccessThreadOf(target_.Id());
+    EXPECT_EQ(none, nullptr) << "events alone started the library's thread";
+    if (none)
+        CloseHandle(none);
+
+    IAccessible* fromEvent = nullptr;
+    VARIANT which;
+    VariantInit(&which);
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromEvent(main, (DWORD)shown.object, shown.child,
+                                                    &fromEvent, &which)));
+    ASSERT_NE(fromEvent, nullptr);
+    const LONG part = which.vt == VT_I4 ? which.lVal : CHILDID_SELF;
+    if (part == CHILDID_SELF) {
+        EXPECT_EQ(Role(fromEvent), ROLE_SYSTEM_SPLITBUTTON);
+        EXPECT_EQ(Name(fromEvent), Resource(IDS_STOP_SHARING));
+    } else {
+        EXPECT_EQ(Name(fromEvent, part), Resource(IDS_STOP_SHARING));
+    }
+    HANDLE thread = AccessThreadOf(target_.Id());
+    EXPECT_NE(thread, nullptr);
+
+    Seen().clear();
+    Release(main);
+    ASSERT_GE(Events(EVENT_OBJECT_HIDE, main), 1);
+    EXPECT_EQ(Seen().back().child, shown.child);
+    EXPECT_TRUE(FailsCleanly(fromEvent));
+    fromEvent->Release();
+    EXPECT_TRUE(Ends(thread));
+    EXPECT_TRUE(target_.Alive());
+}
+
+// More windows of one process than it keeps entries for, told of while a
+// listener runs: a client still finds the button of the last one, and each
+// window's release still tells that its button went.
+TEST_F(AccessibleButton, ManyToldWindowsLeaveRoomForAClient)
+{
+    ASSERT_TRUE(target_.Start(L"Accessible many"));
+    Watch(target_.Id());
+    const int kWindows = 72, kWidth = 300, kHeight = 60, kPerRow = 4;
+    std::vector<HWND> windows;
+    for (int n = 0; n < kWindows; ++n) {
+        const int x = 10 + (n % kPerRow) * kWidth, y = 10 + (n / kPerRow) * 40;
+        HWND w = (HWND)target_.Ask(TARGET_NEW_WINDOW_AT, MAKEWPARAM(x, y), 10000,
+                                   MAKELPARAM(kWidth, kHeight));
+        ASSERT_NE(w, nullptr);
+        hookWindow_(w, 0, 0, 1);
+        windows.push_back(w);
+    }
+    for (HWND w : windows)
+        ASSERT_TRUE(Ours(w));
+    EXPECT_GE(Events(EVENT_OBJECT_SHOW, windows.front()), 1);
+    EXPECT_GE(Events(EVENT_OBJECT_SHOW, windows.back()), 1);
+    IAccessible* titleBar = TitleBarOf(windows.back());
+    ASSERT_NE(titleBar, nullptr);
+    IAccessible* button = ButtonIn(titleBar);
+    ASSERT_NE(button, nullptr) << "no entry left for a client's window";
+    EXPECT_EQ(Name(button), Resource(IDS_STOP_SHARING));
+    button->Release();
+    titleBar->Release();
+    Seen().clear();
+    for (HWND w : windows)
+        unhookWindow_(w);
+    for (HWND w : windows)
+        for (int i = 0; i < 50 && Ours(w); ++i)
+            PumpMessages(20);
+    EXPECT_GE(Events(EVENT_OBJECT_HIDE, windows.back()), 1);
+    EXPECT_GE(Events(EVENT_OBJECT_HIDE, windows.front()), 1);
+    EXPECT_TRUE(target_.Alive());
+}
+
 // Object ids other than the title bar, and the UI Automation root request,
 // reach the window's own procedure as they came.
 TEST_F(AccessibleButton, OtherObjectIdsReachTheOwnProcedure)
@@ -721,10 +811,15 @@ TEST_F(AccessibleButton, OverlayClientObjectIsTheButton)
     ASSERT_TRUE(target_.Start(L"Accessible overlay", L"", COMPOSED_PEER));
     const HWND main = target_.Main();
     SetForegroundWindow(main);
+    Watch(target_.Id());
     hookWindow_(main, 0, 0, 1);
     const HWND overlay = WaitForOverlay(target_.Id(), main);
     ASSERT_NE(overlay, nullptr);
-    Watch(target_.Id());
+    // A listener hears the button appear as the overlay's client object.
+    EXPECT_GE(Events(EVENT_OBJECT_SHOW, overlay), 1);
+    for (const SeenEvent& e : Seen())
+        EXPECT_TRUE(e.window == overlay && e.object == OBJID_CLIENT && e.child == CHILDID_SELF)
+            << "event " << std::hex << e.event << " for " << e.window << " object " << e.object;
     IAccessible* button = OverlayButton(overlay);
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(Role(button), ROLE_SYSTEM_SPLITBUTTON);

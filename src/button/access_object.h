@@ -75,7 +75,8 @@ public:
     // Holds both.
     static TitleBarAccessible* Create(HWND window, IAccessible* system, ButtonAccessible* button);
     void Disconnect();
-    LONG ButtonChild();  // the button's child id
+    LONG SystemChildren();  // the system's children, before ours
+    LONG ButtonChild();     // the button's child id
 
     HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
     HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
@@ -96,7 +97,6 @@ private:
     TitleBarAccessible(HWND window, IAccessible* system, ButtonAccessible* button)
         : AccessibleBase(window), system_(system), button_(button) {}
     void Free() override;
-    LONG SystemChildren();
     IAccessible* system_;
     ButtonAccessible* button_;
 };

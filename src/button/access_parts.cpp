@@ -116,8 +116,9 @@ bool ReadButtonView(HWND window, ButtonView* view)
     view->state = record->state;
     view->layout = ButtonLayoutFor(view->geometry);
     const LONG style = GetWindowLongW(window, GWL_STYLE);
+    // A composed window left without an overlay shows no button.
     view->shown = (style & (WS_VISIBLE | WS_CAPTION)) == (WS_VISIBLE | WS_CAPTION) &&
-                  !IsIconic(window) && ShareState() != 0 &&
+                  !IsIconic(window) && ShareState() != 0 && !ComposedWithoutOverlay(window) &&
                   ButtonShown(view->geometry, view->layout);
     view->enabled = (style & WS_DISABLED) == 0;
     if (view->shown)

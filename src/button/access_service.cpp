@@ -47,6 +47,31 @@ static bool AnyEntry()
     return false;
 }
 
+static bool Served(const AccessEntry& entry)
+{
+    return entry.button != nullptr || entry.titleBar != nullptr;
+}
+
+static bool AnyServedEntry()
+{
+    for (const AccessEntry& entry : access.entries)
+        if (entry.window != nullptr && Served(entry))
+            return true;
+    return false;
+}
+
+// A free slot; where none is, one of a window only told of, which then
+// hears no more until its next change finds room.
+static AccessEntry* FreeEntry()
+{
+    if (AccessEntry* entry = FindEntry(nullptr))
+        return entry;
+    for (AccessEntry& entry : access.entries)
+        if (!Served(entry))
+            return &entry;
+    return nullptr;
+}
+
 // ---- on the access thread
 
 template <class Function> static bool Load(HMODULE module, const char* name, Function* to)
@@ -100,9 +125,9 @@ static AccessEntry* EntryFor(HWND window)
         return nullptr;  // released meanwhile: nothing would ever end its entry
     AcquireSRWLockExclusive(&access.lock);
     AccessEntry* entry = FindEntry(window);
-    if (entry == nullptr && (entry = FindEntry(nullptr)) != nullptr) {
+    if (entry == nullptr && (entry = FreeEntry()) != nullptr) {
+        *entry = AccessEntry{};
         entry->window = window;
-        entry->buttonChild = 1;
         entry->told = now;
         InterlockedExchange(&access.watched, 1);
     }
@@ -155,9 +180,10 @@ static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
         if (entry->titleBar == nullptr && system)
             system->Release();
         if (entry->titleBar) {
-            const LONG child = entry->titleBar->ButtonChild();
+            const LONG systemChildren = entry->titleBar->SystemChildren();
+            InterlockedExchange(&access.systemChildren, systemChildren);
             AcquireSRWLockExclusive(&access.lock);
-            entry->buttonChild = child;
+            entry->buttonChild = ButtonChildOfTitleBar(systemChildren);
             ReleaseSRWLockExclusive(&access.lock);
         }
     }
@@ -192,7 +218,7 @@ static LRESULT CALLBACK ServerProc(HWND server, UINT message, WPARAM wParam, LPA
         if (entry)
             ReleaseEntry(*entry);
         AcquireSRWLockShared(&access.lock);
-        const bool idle = !AnyEntry();
+        const bool idle = !AnyServedEntry();
         ReleaseSRWLockShared(&access.lock);
         if (idle)
             Retire(server);
@@ -352,29 +378,66 @@ static void Tell(const EventTarget& target, DWORD event)
     NotifyWinEvent(event, target.window, target.object, target.child);
 }
 
+// The button's child id in a frame-mode title bar before any client asked:
+// after the system's own children, counted once in the process. The
+// system's title bar object is made and let go on this thread; that takes
+// no apartment (oleacc stays loaded, as the access thread keeps it).
+static LONG ButtonChildBeforeAsking(HWND window)
+{
+    LONG count = access.systemChildren;
+    if (count < 0) {
+        count = 0;
+        typedef HRESULT(WINAPI * CreateFunction)(HWND, LONG, REFIID, void**);
+        HMODULE oleacc = LoadSystemLibrary(L"oleacc.dll");
+        CreateFunction create =
+            oleacc ? (CreateFunction)(void*)GetProcAddress(oleacc, "CreateStdAccessibleObject")
+                   : nullptr;
+        IAccessible* system = nullptr;
+        if (create && SUCCEEDED(create(window, OBJID_TITLEBAR, ACCESSIBLE_IID, (void**)&system)) &&
+            system) {
+            if (FAILED(system->get_accChildCount(&count)) || count < 0)
+                count = 0;
+            system->Release();
+        }
+        InterlockedExchange(&access.systemChildren, count);
+    }
+    return ButtonChildOfTitleBar(count);
+}
+
 void NoteButtonChange(HWND window)
 {
-    if (!AccessWatched())
-        return;
-    // Only windows a client asked about are told of; the others pay one look.
-    AcquireSRWLockShared(&access.lock);
-    const bool asked = FindEntry(window) != nullptr;
-    ReleaseSRWLockShared(&access.lock);
-    if (!asked)
+    bool known = false;
+    if (AccessWatched()) {
+        AcquireSRWLockShared(&access.lock);
+        known = FindEntry(window) != nullptr;
+        ReleaseSRWLockShared(&access.lock);
+    }
+    if (!known && !IsWinEventHookInstalled(EVENT_OBJECT_SHOW))
         return;
     ButtonView now;
-    const bool read = ReadButtonView(window, &now);
+    if (!ReadButtonView(window, &now) || (!known && !now.shown))
+        return;
+    const LONG firstChild = known || OverlayOf(window) ? 1 : ButtonChildBeforeAsking(window);
     AcquireSRWLockExclusive(&access.lock);
     AccessEntry* entry = FindEntry(window);
+    if (entry == nullptr && !known && (entry = FreeEntry()) != nullptr) {
+        // Told of for the first time: the one event owed is that it appeared.
+        *entry = AccessEntry{};
+        entry->window = window;
+        entry->buttonChild = firstChild;
+        entry->told = now;
+        entry->told.shown = false;
+        InterlockedExchange(&access.watched, 1);
+    }
     ButtonView before = {};
     LONG buttonChild = 1;
-    if (entry && read) {
+    if (entry) {
         before = entry->told;
         entry->told = now;
         buttonChild = entry->buttonChild;
     }
     ReleaseSRWLockExclusive(&access.lock);
-    if (entry == nullptr || !read)
+    if (entry == nullptr)
         return;
     const EventTarget target = TargetOf(window, buttonChild);
     if (!SameShowing(before, now))
@@ -383,6 +446,19 @@ void NoteButtonChange(HWND window)
         Tell(target, EVENT_OBJECT_NAMECHANGE);
     if (!SameStates(before, now))
         Tell(target, EVENT_OBJECT_STATECHANGE);
+}
+
+// An entry that only told events: forgotten on the window's thread.
+static void ForgetUnservedEntry(HWND window)
+{
+    AcquireSRWLockExclusive(&access.lock);
+    AccessEntry* entry = FindEntry(window);
+    if (entry && !Served(*entry)) {
+        *entry = AccessEntry{};
+        if (!AnyEntry())
+            InterlockedExchange(&access.watched, 0);
+    }
+    ReleaseSRWLockExclusive(&access.lock);
 }
 
 void ReleaseAccessibleButton(HWND window)
@@ -395,13 +471,18 @@ void ReleaseAccessibleButton(HWND window)
     const LONG buttonChild = entry ? entry->buttonChild : 1;
     HWND server = access.server;
     ReleaseSRWLockShared(&access.lock);
-    if (entry == nullptr || server == nullptr)
+    if (entry == nullptr)
         return;
     if (shown)
         Tell(TargetOf(window, buttonChild), EVENT_OBJECT_HIDE);
+    // A thread that is busy past the bound still has the request queued.
     DWORD_PTR ignored = 0;
-    SendMessageTimeoutW(server, ACCESS_RELEASE, (WPARAM)window, 0, SMTO_NORMAL,
-                        ACCESS_REQUEST_TIMEOUT_MS, &ignored);
+    const bool handed = server && (SendMessageTimeoutW(server, ACCESS_RELEASE, (WPARAM)window, 0,
+                                                       SMTO_NORMAL, ACCESS_REQUEST_TIMEOUT_MS,
+                                                       &ignored) ||
+                                   IsWindow(server));
+    if (!handed)
+        ForgetUnservedEntry(window);
 }
 
 // The thread holds the library loaded, so this finds it running only where

@@ -44,15 +44,17 @@ inline bool ChangesButtonShowing(UINT message)
     default: return false;
     }
 }
-// Some client asked about a window of this process: decorated windows tell
-// their changes. Until then none of this costs a decorated window anything
-// but this read, inline in every procedure.
+// Some entry is in use: windows tell their changes. Until then, and while
+// nothing listens for events, none of this costs a decorated window more
+// than this read and the system's answer that no one listens.
 inline bool AccessWatched()
 {
     return processState.access.watched != 0;
 }
 // On the window's thread, after something may have changed the button: the
-// events a client is owed for what changed since it was last told.
+// events a client is owed for what changed since it was last told. A window
+// no client asked about is told of while something listens for events, so
+// that a screen reader hears its button appear.
 void NoteButtonChange(HWND window);
 // The window is released: its button hidden to clients, its objects
 // disconnected (a client that holds one gets an error), and the thread ends

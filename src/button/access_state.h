@@ -5,7 +5,9 @@
 #include <windows.h>
 #include "button/access_parts.h"
 
-enum { MAX_ACCESS_WINDOWS = 64 };  // windows of one process a client asked about at once
+// Windows of one process told of at once: those a client asked about, and
+// those whose events went to listeners before any client asked.
+enum { MAX_ACCESS_WINDOWS = 64 };
 
 class ButtonAccessible;
 class TitleBarAccessible;
@@ -23,7 +25,8 @@ struct AccessFunctions {
     HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, const GUID& iid, void**) = nullptr;
 };
 
-// A window a client asked about; its objects live on the access thread.
+// A window a client asked about, its objects living on the access thread;
+// or one only told of so far, with no objects.
 struct AccessEntry {
     HWND window = nullptr;                 // null: a free slot
     ButtonAccessible* button = nullptr;    // the button, in either mode
@@ -42,6 +45,7 @@ struct AccessState {
     ATOM windowClass = 0;
     bool loaded = false;                   // functions below loaded
     volatile LONG watched = 0;             // some entry is in use: windows tell their changes
+    volatile LONG systemChildren = -1;     // children of the system's title bar; -1 not yet known
     AccessFunctions functions;
     AccessEntry entries[MAX_ACCESS_WINDOWS];
 };

@@ -13,6 +13,7 @@
 #include "subclass/caption_hook.h"
 
 #include "vorlinthook.h"
+#include "button/access_service.h"
 #include "button/geometry.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"
@@ -215,6 +216,8 @@ static void Decorate(ThreadHook* t, const HookCall& call)
     }
     SendMessageW(window, CaptionMessage(), CAPTION_REDRAW, 0);
     NcPaintNow(current);
+    if (record)
+        NoteButtonChange(window);  // a screen reader that listens hears the button appear
 }
 
 static void Release(HWND window)

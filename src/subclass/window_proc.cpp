@@ -355,8 +355,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     OurCall call;
     Trace("Entering WindowProc for msg: %x, hwnd: %x", message, window);
     const LRESULT answer = RouteMessage(window, message, wParam, lParam);
-    // A client asked about a window of this process: it is told what changed.
-    if (ChangesButtonShowing(message) && AccessWatched())
+    // Clients that asked, or listen, are told what changed.
+    if (ChangesButtonShowing(message))
         NoteButtonChange(window);
     return answer;
 }
