@@ -32,11 +32,14 @@ struct CaptionMetricsCache {
 };
 
 // Where the system says each composed caption's buttons are: asked when the
-// window changes (its overlay follows it), not at every paint or click.
+// window changes (its overlay follows it), not at every paint or click. A
+// report holds for the window's size it was asked at: the buttons stand at
+// the far end, which moves with the width.
 enum { REPORT_CACHE_SLOTS = 64 };
 
 struct CachedReport {
     HWND window;  // null: an empty slot
+    SIZE size;    // the window's when asked
     CaptionButtonsReport report;
 };
 

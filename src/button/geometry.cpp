@@ -297,10 +297,12 @@ void FitToComposedCaption(const CaptionButtonsReport& report, CaptionGeometry* g
     g->iconRight = start;
 }
 
-bool FindCachedReport(const CaptionReportCache& cache, HWND window, CaptionButtonsReport* found)
+bool FindCachedReport(const CaptionReportCache& cache, HWND window, SIZE size,
+                      CaptionButtonsReport* found)
 {
     for (const CachedReport& slot : cache.slots) {
-        if (slot.window != nullptr && slot.window == window) {
+        if (slot.window != nullptr && slot.window == window && slot.size.cx == size.cx &&
+            slot.size.cy == size.cy) {
             *found = slot.report;
             return true;
         }
@@ -308,7 +310,8 @@ bool FindCachedReport(const CaptionReportCache& cache, HWND window, CaptionButto
     return false;
 }
 
-void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButtonsReport& report)
+void StoreCachedReport(CaptionReportCache& cache, HWND window, SIZE size,
+                       const CaptionButtonsReport& report)
 {
     if (window == nullptr)
         return;
@@ -323,7 +326,7 @@ void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButt
         target = cache.nextSlot;
         cache.nextSlot = (cache.nextSlot + 1) % REPORT_CACHE_SLOTS;
     }
-    cache.slots[target] = CachedReport{window, report};
+    cache.slots[target] = CachedReport{window, size, report};
 }
 
 static void TakeReportCache()
@@ -345,15 +348,16 @@ bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAga
         return true;  // fitted to what the window names
     CaptionReportCache& cache = processState.button.reports;
     CaptionButtonsReport report = {BUTTONS_NOT_TOLD, {0, 0, 0, 0}, false, {0, 0, 0, 0}};
+    const SIZE size = {windowRect.right - windowRect.left, windowRect.bottom - windowRect.top};
     TakeReportCache();
-    const bool kept = !askAgain && FindCachedReport(cache, window, &report);
+    const bool kept = !askAgain && FindCachedReport(cache, window, size, &report);
     GiveBackReportCache();
     // The system's answers mean nothing while the window is minimized or hidden.
     if (!kept && IsWindowVisible(window) && !IsIconic(window)) {
         report = ReadCaptionButtons(window, windowRect);
         TakeReportCache();
         ++cache.reads;
-        StoreCachedReport(cache, window, report);
+        StoreCachedReport(cache, window, size, report);
         GiveBackReportCache();
     }
     FitToComposedCaption(report, geometry);

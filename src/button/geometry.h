@@ -94,9 +94,12 @@ bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAga
 void ForgetCaptionButtons();
 // A window that goes: a later window with its handle is asked anew.
 void ForgetCaptionButtonsOf(HWND window);
-// The report cache's own choices: a kept report for window, and where a new one goes.
-bool FindCachedReport(const CaptionReportCache& cache, HWND window, CaptionButtonsReport* found);
-void StoreCachedReport(CaptionReportCache& cache, HWND window, const CaptionButtonsReport& report);
+// The report cache's own choices: a kept report for window at that size,
+// and where a new one goes.
+bool FindCachedReport(const CaptionReportCache& cache, HWND window, SIZE size,
+                      CaptionButtonsReport* found);
+void StoreCachedReport(CaptionReportCache& cache, HWND window, SIZE size,
+                       const CaptionButtonsReport& report);
 
 LONG ButtonPosX(const CaptionGeometry& geometry, const ButtonLayout& layout);
 LONG ButtonPosY(const CaptionGeometry& geometry, const ButtonLayout& layout);
