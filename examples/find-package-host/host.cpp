@@ -1,7 +1,7 @@
 // A minimal host: decorates every window with the title given, of either
 // width, reports what it sees, and releases the windows again.
 //   find_package_host "Untitled - Notepad" [count]
-// It waits until count windows (default 1) have that title. Linked with the
+// It waits up to 30 s until count windows (default 1) have that title. Linked with the
 // hosting library, which loads the library of this program's width beside it
 // and starts the other width's bridge for windows of that width.
 #include <windows.h>
@@ -60,7 +60,9 @@ int wmain(int argc, wchar_t** argv)
     }
     const int wanted = argc == 3 ? _wtoi(argv[2]) : 1;
     Found found = {argv[1], {}, 0};
-    for (int i = 0; i < 100 && found.count < wanted; ++i) {  // windows may still be coming up
+    // Windows may still be coming up, which under Wine on a loaded machine
+    // has taken more than 10 s.
+    for (int i = 0; i < 300 && found.count < wanted; ++i) {
         if (i)
             Sleep(100);
         found.count = 0;
