@@ -43,6 +43,7 @@ public:
         items_[size_++] = item;
     }
     void Clear() { size_ = 0; }
+    size_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
     const T* begin() const { return items_; }
     const T* end() const { return items_ + size_; }
@@ -51,9 +52,9 @@ private:
     void Grow()
     {
         const size_t capacity = capacity_ ? capacity_ * 2 : 8;
-        void* grown = capacity > ((size_t)-1) / sizeof(T) ? nullptr
-                      : items_ ? HeapReAlloc(GetProcessHeap(), 0, items_, capacity * sizeof(T))
-                               : HeapAlloc(GetProcessHeap(), 0, capacity * sizeof(T));
+        const HANDLE heap = GetProcessHeap();
+        void* grown = items_ ? HeapReAlloc(heap, 0, items_, capacity * sizeof(T))
+                             : HeapAlloc(heap, 0, capacity * sizeof(T));
         if (!grown) {
             fputs("vorlinthost: out of memory\n", stderr);
             abort();
@@ -240,11 +241,9 @@ struct Target {
 bool WindowsOf(const Target& target, List<HWND>* found)
 {
     if (strcmp(target.option, "--process") == 0) {
-        List<HWND> windows;
-        WindowsOfProcess(target.text, &windows);
-        for (HWND window : windows)
-            found->Push(window);
-        return !windows.Empty();
+        const size_t before = found->Size();
+        WindowsOfProcess(target.text, found);
+        return found->Size() > before;
     }
     HWND window = nullptr;
     if (strcmp(target.option, "--title") == 0)
