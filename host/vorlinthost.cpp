@@ -12,14 +12,63 @@
 #include <string.h>
 #include <wchar.h>
 
-#include <string>
-#include <vector>
+#include <type_traits>
 
 #include "vorlinthook.h"
 #include "vorlinthosting.h"
 
 namespace {
 
+// A growable array on the process heap. The host needs no C++ runtime (its
+// 32-bit build links none); a failed allocation ends it, as the standard
+// containers' would have.
+template <typename T>
+class List {
+    static_assert(std::is_trivially_copyable<T>::value, "items are copied as bytes");
+
+public:
+    List() = default;
+    List(const List&) = delete;
+    List& operator=(const List&) = delete;
+    ~List()
+    {
+        if (items_)
+            HeapFree(GetProcessHeap(), 0, items_);
+    }
+
+    void Push(const T& item)
+    {
+        if (size_ == capacity_)
+            Grow();
+        items_[size_++] = item;
+    }
+    void Clear() { size_ = 0; }
+    size_t Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + size_; }
+
+private:
+    void Grow()
+    {
+        const size_t capacity = capacity_ ? capacity_ * 2 : 8;
+        const HANDLE heap = GetProcessHeap();
+        void* grown = items_ ? HeapReAlloc(heap, 0, items_, capacity * sizeof(T))
+                             : HeapAlloc(heap, 0, capacity * sizeof(T));
+        if (!grown) {
+            fputs("vorlinthost: out of memory\n", stderr);
+            abort();
+        }
+        items_ = (T*)grown;
+        capacity_ = capacity;
+    }
+
+    T* items_ = nullptr;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+};
+
+// Strings are the command line's own, which lives as long as the program.
 struct Options {
     bool follow = false;
     bool toggleDisabled = false;
@@ -27,11 +76,12 @@ struct Options {
     DWORD seconds = 0;
     DWORD waitSeconds = 15;
     bool help = false;
-    std::wstring dll, bridge;
-    std::vector<std::wstring> windows, titles, processes;
+    const wchar_t* dll = nullptr;
+    const wchar_t* bridge = nullptr;
+    List<const wchar_t*> windows, titles, processes;
 };
 
-std::vector<HWND> decorated;
+List<HWND> decorated;
 LONG shareState = SHARE_STATE_SHARING;
 
 const char* CodeName(ULONG_PTR code)
@@ -111,8 +161,7 @@ LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 
 struct ProcessMatch {
     DWORD pid;
-    std::wstring exe;
-    std::vector<HWND>* found;
+    List<HWND>* found;
 };
 
 BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM lParam)
@@ -122,33 +171,35 @@ BOOL CALLBACK CollectProcessWindow(HWND window, LPARAM lParam)
     GetWindowThreadProcessId(window, &pid);
     const LONG style = GetWindowLongW(window, GWL_STYLE);
     if (pid == match->pid && IsWindowVisible(window) && (style & WS_CAPTION) == WS_CAPTION)
-        match->found->push_back(window);
+        match->found->Push(window);
     return TRUE;
 }
 
-// Visible captioned top-level windows of the processes named by id or file name.
-std::vector<HWND> WindowsOfProcess(const std::wstring& name)
+// Adds the visible captioned top-level windows of the processes named by id
+// or file name.
+void WindowsOfProcess(const wchar_t* name, List<HWND>* found)
 {
-    std::vector<DWORD> pids;
+    List<DWORD> pids;
     wchar_t* end = nullptr;
-    DWORD pid = wcstoul(name.c_str(), &end, 0);
+    DWORD pid = wcstoul(name, &end, 0);
     if (end && *end == 0) {
-        pids.push_back(pid);
+        pids.Push(pid);
     } else {
         HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-        PROCESSENTRY32W entry = {};
-        entry.dwSize = sizeof(entry);
-        for (BOOL ok = Process32FirstW(snapshot, &entry); ok; ok = Process32NextW(snapshot, &entry))
-            if (_wcsicmp(entry.szExeFile, name.c_str()) == 0)
-                pids.push_back(entry.th32ProcessID);
-        CloseHandle(snapshot);
+        if (snapshot != INVALID_HANDLE_VALUE) {
+            PROCESSENTRY32W entry = {};
+            entry.dwSize = sizeof(entry);
+            for (BOOL ok = Process32FirstW(snapshot, &entry); ok;
+                 ok = Process32NextW(snapshot, &entry))
+                if (_wcsicmp(entry.szExeFile, name) == 0)
+                    pids.Push(entry.th32ProcessID);
+            CloseHandle(snapshot);
+        }
     }
-    std::vector<HWND> found;
     for (DWORD p : pids) {
-        ProcessMatch match = {p, name, &found};
+        ProcessMatch match = {p, found};
         EnumWindows(CollectProcessWindow, (LPARAM)&match);
     }
-    return found;
 }
 
 #ifdef _WIN64
@@ -183,48 +234,53 @@ const char kUsage[] =
 
 struct Target {
     const char* option;  // --window, --title or --process
-    std::wstring text;
+    const wchar_t* text;
 };
 
-std::vector<HWND> WindowsOf(const Target& target)
+// Adds the target's windows; false when it matches none.
+bool WindowsOf(const Target& target, List<HWND>* found)
 {
-    if (strcmp(target.option, "--title") == 0) {
-        HWND window = FindWindowW(nullptr, target.text.c_str());
-        return window ? std::vector<HWND>{window} : std::vector<HWND>{};
+    if (strcmp(target.option, "--process") == 0) {
+        const size_t before = found->Size();
+        WindowsOfProcess(target.text, found);
+        return found->Size() > before;
     }
-    if (strcmp(target.option, "--process") == 0)
-        return WindowsOfProcess(target.text);
-    HWND window = (HWND)(UINT_PTR)wcstoul(target.text.c_str(), nullptr, 0);
-    return IsWindow(window) ? std::vector<HWND>{window} : std::vector<HWND>{};
+    HWND window = nullptr;
+    if (strcmp(target.option, "--title") == 0)
+        window = FindWindowW(nullptr, target.text);
+    else if (HWND given = (HWND)(UINT_PTR)wcstoul(target.text, nullptr, 0); IsWindow(given))
+        window = given;
+    if (!window)
+        return false;
+    found->Push(window);
+    return true;
 }
 
 // Windows appear some time after their program starts: look for a while.
 // Every target that still matches no window is reported by name; then the
 // list is empty and nothing gets decorated.
-std::vector<HWND> FindTargets(const Options& options)
+void FindTargets(const Options& options, List<HWND>* found)
 {
-    std::vector<Target> wanted;
-    for (const std::wstring& text : options.windows) wanted.push_back({"--window", text});
-    for (const std::wstring& text : options.titles) wanted.push_back({"--title", text});
-    for (const std::wstring& text : options.processes) wanted.push_back({"--process", text});
+    List<Target> wanted;
+    for (const wchar_t* text : options.windows) wanted.Push({"--window", text});
+    for (const wchar_t* text : options.titles) wanted.Push({"--title", text});
+    for (const wchar_t* text : options.processes) wanted.Push({"--process", text});
 
     const DWORD start = GetTickCount();
     for (;;) {
-        std::vector<HWND> found;
-        std::vector<const Target*> missing;
-        for (const Target& target : wanted) {
-            std::vector<HWND> windows = WindowsOf(target);
-            if (windows.empty())
-                missing.push_back(&target);
-            found.insert(found.end(), windows.begin(), windows.end());
-        }
-        if (missing.empty())
-            return found;
+        found->Clear();
+        List<const Target*> missing;
+        for (const Target& target : wanted)
+            if (!WindowsOf(target, found))
+                missing.Push(&target);
+        if (missing.Empty())
+            return;
         if (GetTickCount() - start >= options.waitSeconds * 1000) {
             for (const Target* target : missing)
                 fprintf(stderr, "vorlinthost: %s \"%ls\" matches no window\n", target->option,
-                        target->text.c_str());
-            return {};
+                        target->text);
+            found->Clear();
+            return;
         }
         Sleep(100);
     }
@@ -240,23 +296,23 @@ bool ParseNumber(const wchar_t* text, DWORD* value)
 bool ParseOptions(int argc, wchar_t** argv, Options* options)
 {
     for (int i = 1; i < argc; ++i) {
-        std::wstring arg = argv[i];
+        const wchar_t* arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == L"--help") options->help = true;
-        else if (arg == L"--follow") options->follow = true;
-        else if (arg == L"--toggle-disabled") options->toggleDisabled = true;
-        else if (arg == L"--no-pause") options->pauseEnabled = false;
-        else if (arg == L"--seconds" && hasValue) { if (!ParseNumber(argv[++i], &options->seconds)) return false; }
-        else if (arg == L"--wait" && hasValue) { if (!ParseNumber(argv[++i], &options->waitSeconds)) return false; }
-        else if (arg == L"--dll" && hasValue) options->dll = argv[++i];
-        else if (arg == L"--bridge" && hasValue) options->bridge = argv[++i];
-        else if (arg == L"--window" && hasValue) options->windows.push_back(argv[++i]);
-        else if (arg == L"--title" && hasValue) options->titles.push_back(argv[++i]);
-        else if (arg == L"--process" && hasValue) options->processes.push_back(argv[++i]);
+        if (wcscmp(arg, L"--help") == 0) options->help = true;
+        else if (wcscmp(arg, L"--follow") == 0) options->follow = true;
+        else if (wcscmp(arg, L"--toggle-disabled") == 0) options->toggleDisabled = true;
+        else if (wcscmp(arg, L"--no-pause") == 0) options->pauseEnabled = false;
+        else if (wcscmp(arg, L"--seconds") == 0 && hasValue) { if (!ParseNumber(argv[++i], &options->seconds)) return false; }
+        else if (wcscmp(arg, L"--wait") == 0 && hasValue) { if (!ParseNumber(argv[++i], &options->waitSeconds)) return false; }
+        else if (wcscmp(arg, L"--dll") == 0 && hasValue) options->dll = argv[++i];
+        else if (wcscmp(arg, L"--bridge") == 0 && hasValue) options->bridge = argv[++i];
+        else if (wcscmp(arg, L"--window") == 0 && hasValue) options->windows.Push(argv[++i]);
+        else if (wcscmp(arg, L"--title") == 0 && hasValue) options->titles.Push(argv[++i]);
+        else if (wcscmp(arg, L"--process") == 0 && hasValue) options->processes.Push(argv[++i]);
         else return false;
     }
     return options->help ||
-           !(options->windows.empty() && options->titles.empty() && options->processes.empty());
+           !(options->windows.Empty() && options->titles.Empty() && options->processes.Empty());
 }
 
 HWND CreateMainWindow()
@@ -273,10 +329,10 @@ HWND CreateMainWindow()
     return main;
 }
 
-void Decorate(const std::vector<HWND>& targets, const Options& options)
+void Decorate(const List<HWND>& targets, const Options& options)
 {
     for (HWND target : targets) {
-        decorated.push_back(target);
+        decorated.Push(target);
         LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
                                               options.pauseEnabled);
         wchar_t title[128] = {};
@@ -336,20 +392,23 @@ int wmain(int argc, wchar_t** argv)
         fputs(kUsage, stdout);
         return 0;
     }
-    if (!VorlintStart(options.dll.empty() ? nullptr : options.dll.c_str(),
-                      options.bridge.empty() ? nullptr : options.bridge.c_str())) {
-        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n",
-                options.dll.empty() ? VORLINT_LIBRARY_FILE : options.dll.c_str(), GetLastError());
+    // An empty --dll or --bridge means the default, as no option does.
+    const wchar_t* dll = options.dll && *options.dll ? options.dll : nullptr;
+    const wchar_t* bridge = options.bridge && *options.bridge ? options.bridge : nullptr;
+    if (!VorlintStart(dll, bridge)) {
+        fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n", dll ? dll : VORLINT_LIBRARY_FILE,
+                GetLastError());
         return 3;
     }
     HWND main = CreateMainWindow();
-    const std::vector<HWND> targets = FindTargets(options);
-    if (!targets.empty()) {
+    List<HWND> targets;
+    FindTargets(options, &targets);
+    if (!targets.Empty()) {
         Decorate(targets, options);
         Serve(options);
         ReleaseAll();
     }
     VorlintStop();
     DestroyWindow(main);
-    return targets.empty() ? 1 : 0;
+    return targets.Empty() ? 1 : 0;
 }

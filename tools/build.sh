@@ -4,11 +4,11 @@
 # and its bridge) in its x64 folder.
 #   tools/build.sh [build folder]
 # What ships is built with clang and lld, which write PDBs: the 64-bit tree
-# (cmake/clang-x86_64.cmake), and the 32-bit library and bridge in the
-# clang32 folder (cmake/clang-i686.cmake), which the 32-bit tree, built with
-# GCC, takes as its own. clang 14's 32-bit code passes empty classes
-# (iterator tags) otherwise than the GCC-built C++ runtime: the 32-bit
-# programs that need that runtime (the tests, the host program) are GCC's.
+# (cmake/clang-x86_64.cmake), and the 32-bit library, bridge and host program
+# in the clang32 folder (cmake/clang-i686.cmake), which the 32-bit tree,
+# built with GCC, takes as its own. clang 14's 32-bit code passes empty
+# classes (iterator tags) otherwise than the GCC-built C++ runtime: the
+# 32-bit programs that need that runtime (the tests) are GCC's.
 # VORLINT_COMPILER=gcc builds both trees with GCC alone (the second
 # compiler's check), in a folder of its own.
 # VORLINT_TESTS=OFF builds what ships without the tests; VORLINT_WERROR=ON
@@ -27,10 +27,10 @@ options=(-DVORLINT_TESTS="${VORLINT_TESTS:-ON}" -DVORLINT_WERROR="${VORLINT_WERR
 clang32=""
 if [ "${VORLINT_COMPILER:-clang}" = clang ]; then
     clang32="$build/clang32"
-    echo "build: configuring and building the 32-bit library and bridge with clang in $clang32"
+    echo "build: configuring and building the 32-bit library, bridge and host with clang in $clang32"
     cmake -S "$root" -B "$clang32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-i686.cmake" \
         -DVORLINT_TESTS=OFF -DVORLINT_WERROR="${VORLINT_WERROR:-OFF}" >/dev/null
-    cmake --build "$clang32" -j"$jobs" --target vorlinthook vorlintbridge
+    cmake --build "$clang32" -j"$jobs" --target vorlinthook vorlintbridge vorlinthost
 fi
 echo "build: configuring and building in $build"
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain32.cmake" \

@@ -73,24 +73,26 @@ else
     echo "pack: the package is UNSIGNED (sign it with --sign certificate.p12)"
 fi
 
-# The symbols archive: each binary's PDB, where its tree has one, checked
-# against it, in the layout of a symbol store (name.pdb/<GUID><age>/name.pdb).
+# The symbols archive: each binary's PDB, checked against it, in the layout
+# of a symbol store (name.pdb/<GUID><age>/name.pdb). The shipped build has
+# one for every binary; a build of GCC alone (tools/check-gcc.sh) has none.
 symbols="$name-symbols"
 archives=("$name.zip")
 pdbs="$out/symbols-stage"
 rm -rf "$pdbs"
 cmake --install "$build" --prefix "$pdbs" --component symbols >/dev/null
 # Each tree lists the binaries that have a PDB.
-has_pdb() {  # tree binary
-    sed -n 's/^VORLINT_PDB_BINARIES:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null | tr ';' '\n' |
-        grep -qxF "$(basename "$2")"
+pdb_list() {  # tree
+    sed -n 's/^VORLINT_PDB_BINARIES:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null | tr ';' '\n'
 }
 without=()
 for file in $binaries; do
     tree="$build"
     [[ "$file" == bin/x64/* ]] && tree="$build/x64"
     pdb="$pdbs/symbols/${file%.*}.pdb"
-    if ! has_pdb "$tree" "$file"; then
+    if ! pdb_list "$tree" | grep -qxF "$(basename "$file")"; then
+        # A tree that writes PDBs writes one for all it ships.
+        [ -z "$(pdb_list "$tree")" ] || fail "$file has no PDB, though its build writes PDBs"
         without+=("$file")
         continue
     fi
@@ -104,7 +106,7 @@ for file in $binaries; do
 done
 rm -rf "$pdbs"
 [ -d "$stage/$symbols" ] && archives+=("$symbols.zip")
-[ ${#without[@]} -eq 0 ] || echo "pack: no PDB for ${without[*]} (built with GCC)"
+[ ${#without[@]} -eq 0 ] || echo "pack: no PDBs: ${without[*]} (built with GCC alone)"
 
 # Fixed modes and dates, whatever the umask and the build time were.
 find "$stage" -type d -exec chmod 755 {} +

@@ -2,7 +2,7 @@
 # What the archives that tools/pack.sh wrote must be, beyond their files:
 # every entry dated at the commit (SOURCE_DATE_EPOCH or the commit time),
 # none at the time of the build; SHA256SUMS over every archive; and, where
-# the build writes PDBs, a symbols archive that holds each shipped binary's
+# the build writes PDBs, a symbols archive that holds every shipped binary's
 # PDB where a debugger's symbol path looks for it (name.pdb/<GUID><age>/).
 #   archive_checks.sh <source folder> <folder of the archives> <unpacked package> <build folder>
 set -euo pipefail
@@ -57,6 +57,8 @@ for binary in $binaries; do
     [ -n "$key" ] || fail "no PDB of $binary in the symbols archive at $pdb/<GUID><age>/$pdb ($found there)"
     count=$((count + 1))
 done
+[ "$count" = "$(wc -w <<<"$binaries")" ] ||
+    fail "PDBs for $count of the $(wc -w <<<"$binaries") binaries: the shipped build has one for each"
 total=$(find "$store" -name '*.pdb' -type f | wc -l)
 [ "$total" = "$count" ] || fail "the symbols archive holds $total PDBs for $count binaries"
 echo "archive_checks: ${archives[*]} dated at the commit, in SHA256SUMS; $count PDBs in the symbol store layout"

@@ -4,7 +4,10 @@
 # against that CA, a copy with one byte changed does not, and hosts of both
 # widths built against the signed package decorate Wine's notepads of both
 # widths with the signed libraries. Without a certificate the package says
-# that it is unsigned; a password on the command line is refused.
+# that it is unsigned; a password on the command line is refused. Signed
+# with --timestamp against a throwaway RFC 3161 server on this machine
+# (tsa_server.py), each binary carries a timestamp that verifies against the
+# CA; with that server gone, no package is made.
 #   signing_test.sh <source folder> <build folder> <work folder>
 set -euo pipefail
 source_dir="$1" build="$2" work="$3"
@@ -71,6 +74,78 @@ for file in $(cd "$root" && find bin -name '*.dll' -o -name '*.exe' | LC_ALL=C s
 done
 [ "$count" -eq 6 ] || fail "$count binaries in the package, expected 6"
 echo "signing_test: $count binaries signed, verified against the CA, a changed byte fails each"
+
+# Timestamped: a time-stamping certificate from the same CA, and a server for
+# it on 127.0.0.1, at a port the system picks, stopped whatever happens.
+started=$(date +%s%N)
+openssl req -newkey rsa:2048 -nodes -keyout "$ca/tsa.key" -out "$ca/tsa.csr" \
+    -subj "/CN=Vorlint Throwaway TSA" 2>/dev/null
+printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' \
+    > "$ca/tsa.ext"
+openssl x509 -req -in "$ca/tsa.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
+    -out "$ca/tsa.pem" -days 2 -extfile "$ca/tsa.ext" 2>/dev/null
+echo 01 > "$ca/tsa.serial"
+cat > "$ca/tsa.cnf" <<EOF
+[ tsa ]
+default_tsa = throwaway
+[ throwaway ]
+serial = $ca/tsa.serial
+crypto_device = builtin
+signer_digest = sha256
+default_policy = 1.2.3.4.1
+digests = sha256, sha384, sha512, sha1
+accuracy = secs:1
+ordering = no
+tsa_name = no
+ess_cert_id_chain = no
+ess_cert_id_alg = sha256
+EOF
+tsa_pid=""
+stop_tsa() {
+    [ -n "$tsa_pid" ] || return 0
+    kill "$tsa_pid" 2>/dev/null || true
+    wait "$tsa_pid" 2>/dev/null || true
+    tsa_pid=""
+}
+trap stop_tsa EXIT
+# It ends by itself after 120 s, or a second after this script has gone.
+python3 "$source_dir/tests/package/tsa_server.py" "$work/tsa.port" "$ca/tsa.cnf" "$ca/tsa.pem" \
+    "$ca/tsa.key" "$ca/ca.pem" 120 2> "$work/tsa.log" &
+tsa_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/tsa.port" ] && break
+    kill -0 "$tsa_pid" 2>/dev/null || break
+    sleep 0.1
+done
+[ -s "$work/tsa.port" ] || fail "the timestamp server did not start within 10 s: $(cat "$work/tsa.log")"
+tsa="http://127.0.0.1:$(cat "$work/tsa.port")/"
+"$pack" "$build" "$work/timestamped" --sign "$ca/signer.p12" --timestamp "$tsa" > "$work/timestamped.log" ||
+    fail "the timestamped package failed: $(cat "$work/tsa.log")"
+grep -q "timestamped by $tsa" "$work/timestamped.log" || fail "pack does not say it timestamped: $(cat "$work/timestamped.log")"
+mkdir -p "$work/unpacked-timestamped"
+(cd "$work/unpacked-timestamped" && unzip -q "$work/timestamped/$zip")
+stamped="$work/unpacked-timestamped/${zip%.zip}"
+count=0
+for file in $(cd "$stamped" && find bin -name '*.dll' -o -name '*.exe' | LC_ALL=C sort); do
+    osslsigncode verify -CAfile "$ca/ca.pem" -TSA-CAfile "$ca/ca.pem" -in "$stamped/$file" \
+        > "$work/verify.log" 2>&1 || fail "the timestamped $file does not verify: $(tail -5 "$work/verify.log")"
+    # verify succeeds whatever became of the timestamp: what it says of it decides.
+    grep -q "^Countersignatures:" "$work/verify.log" && grep -q "Timestamp time: " "$work/verify.log" ||
+        fail "$file has no timestamp"
+    grep -q "^Timestamp Server Signature verification: ok" "$work/verify.log" &&
+        grep -q "Subject: /CN=Vorlint Throwaway TSA" "$work/verify.log" ||
+        fail "$file's timestamp does not verify against the CA: $(grep -i timestamp "$work/verify.log")"
+    count=$((count + 1))
+done
+[ "$count" -eq 6 ] || fail "$count binaries in the timestamped package, expected 6"
+# The server gone: signing fails, and no package is made without the timestamp.
+stop_tsa
+if "$pack" "$build" "$work/no-server" --sign "$ca/signer.p12" --timestamp "$tsa" > "$work/no-server.log" 2>&1; then
+    fail "a package was made with the timestamp server down: $(cat "$work/no-server.log")"
+fi
+! ls "$work/no-server"/*.zip >/dev/null 2>&1 || fail "an archive was left with the timestamp server down"
+echo "signing_test: $count binaries timestamped by $tsa, each timestamp verified against the CA;" \
+    "none made without the server; $(( ($(date +%s%N) - started) / 1000000 )) ms"
 
 # The signed libraries of both widths load and decorate.
 cmake -DBUILD_DIR="$build" -DWORK="$work/example" -DSOURCE_DIR="$source_dir" -DPREFIX="$root" \
