@@ -178,7 +178,10 @@ protected:
         RECT shown = Visible();
         MenuDriver driver(MenuPlan{});  // dismisses with Escape
         ClickAt(ArrowPoint(), PumpMessages);
-        PumpMessages(300);
+        // On a loaded machine the click can reach the window after the pump:
+        // the menu loop then runs in a later one.
+        for (int i = 0; i < 100 && !driver.Opened(); ++i)
+            PumpMessages(50);
         ASSERT_TRUE(driver.Opened());
         const RECT menu = driver.Rect();
         if (geometry_.mirrored)
