@@ -60,8 +60,9 @@ static bool AnyServedEntry()
     return false;
 }
 
-// A free slot; where none is, one of a window only told of, which then
-// hears no more until its next change finds room.
+// A free slot; where none is, one of a window only told of (the window that
+// changed or was asked about last has the room), which hears no more until
+// its own next change.
 static AccessEntry* FreeEntry()
 {
     if (AccessEntry* entry = FindEntry(nullptr))
@@ -180,11 +181,8 @@ static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
         if (entry->titleBar == nullptr && system)
             system->Release();
         if (entry->titleBar) {
-            const LONG systemChildren = entry->titleBar->SystemChildren();
-            InterlockedExchange(&access.systemChildren, systemChildren);
-            AcquireSRWLockExclusive(&access.lock);
-            entry->buttonChild = ButtonChildOfTitleBar(systemChildren);
-            ReleaseSRWLockExclusive(&access.lock);
+            // Events name the button by its child id after the system's children.
+            InterlockedExchange(&access.systemChildren, entry->titleBar->SystemChildren());
         }
     }
     return Answer(entry->titleBar, getObjectWParam);
@@ -365,24 +363,12 @@ struct EventTarget {
     LONG child;
 };
 
-static EventTarget TargetOf(HWND window, LONG buttonChild)
-{
-    if (HWND overlay = OverlayOf(window))
-        return EventTarget{overlay, OBJID_CLIENT, CHILDID_SELF};
-    return EventTarget{window, OBJID_TITLEBAR, buttonChild};
-}
-
-static void Tell(const EventTarget& target, DWORD event)
-{
-    Trace("Accessible event %x for %x", event, target.window);
-    NotifyWinEvent(event, target.window, target.object, target.child);
-}
-
-// The button's child id in a frame-mode title bar before any client asked:
-// after the system's own children, counted once in the process. The
-// system's title bar object is made and let go on this thread; that takes
-// no apartment (oleacc stays loaded, as the access thread keeps it).
-static LONG ButtonChildBeforeAsking(HWND window)
+// The button's child id in a frame-mode title bar: after the system's own
+// children, counted once in the process, by the access thread's first title
+// bar or, where no client asked yet, here: the system's title bar object is
+// made and let go on this thread, which takes no apartment (oleacc stays
+// loaded, as the access thread keeps it).
+static LONG ButtonChildInTitleBar(HWND window)
 {
     LONG count = access.systemChildren;
     if (count < 0) {
@@ -404,6 +390,19 @@ static LONG ButtonChildBeforeAsking(HWND window)
     return ButtonChildOfTitleBar(count);
 }
 
+static EventTarget TargetOf(HWND window)
+{
+    if (HWND overlay = OverlayOf(window))
+        return EventTarget{overlay, OBJID_CLIENT, CHILDID_SELF};
+    return EventTarget{window, OBJID_TITLEBAR, ButtonChildInTitleBar(window)};
+}
+
+static void Tell(const EventTarget& target, DWORD event)
+{
+    Trace("Accessible event %x for %x", event, target.window);
+    NotifyWinEvent(event, target.window, target.object, target.child);
+}
+
 void NoteButtonChange(HWND window)
 {
     bool known = false;
@@ -417,29 +416,25 @@ void NoteButtonChange(HWND window)
     ButtonView now;
     if (!ReadButtonView(window, &now) || (!known && !now.shown))
         return;
-    const LONG firstChild = known || OverlayOf(window) ? 1 : ButtonChildBeforeAsking(window);
     AcquireSRWLockExclusive(&access.lock);
     AccessEntry* entry = FindEntry(window);
     if (entry == nullptr && !known && (entry = FreeEntry()) != nullptr) {
         // Told of for the first time: the one event owed is that it appeared.
         *entry = AccessEntry{};
         entry->window = window;
-        entry->buttonChild = firstChild;
         entry->told = now;
         entry->told.shown = false;
         InterlockedExchange(&access.watched, 1);
     }
     ButtonView before = {};
-    LONG buttonChild = 1;
     if (entry) {
         before = entry->told;
         entry->told = now;
-        buttonChild = entry->buttonChild;
     }
     ReleaseSRWLockExclusive(&access.lock);
     if (entry == nullptr)
         return;
-    const EventTarget target = TargetOf(window, buttonChild);
+    const EventTarget target = TargetOf(window);
     if (!SameShowing(before, now))
         Tell(target, now.shown ? EVENT_OBJECT_SHOW : EVENT_OBJECT_HIDE);
     if (!SameName(before, now))
@@ -468,13 +463,12 @@ void ReleaseAccessibleButton(HWND window)
     AcquireSRWLockShared(&access.lock);
     const AccessEntry* entry = FindEntry(window);
     const bool shown = entry && entry->told.shown;
-    const LONG buttonChild = entry ? entry->buttonChild : 1;
     HWND server = access.server;
     ReleaseSRWLockShared(&access.lock);
     if (entry == nullptr)
         return;
     if (shown)
-        Tell(TargetOf(window, buttonChild), EVENT_OBJECT_HIDE);
+        Tell(TargetOf(window), EVENT_OBJECT_HIDE);
     // A thread that is busy past the bound still has the request queued.
     DWORD_PTR ignored = 0;
     const bool handed = server && (SendMessageTimeoutW(server, ACCESS_RELEASE, (WPARAM)window, 0,

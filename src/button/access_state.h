@@ -32,7 +32,6 @@ struct AccessEntry {
     ButtonAccessible* button = nullptr;    // the button, in either mode
     TitleBarAccessible* titleBar = nullptr;  // frame mode's title bar, made at its first request
     ButtonView told = {};                  // what the last event told (the window's thread)
-    LONG buttonChild = 1;                  // the button's child id in frame mode's title bar
 };
 
 struct AccessState {
