@@ -578,6 +578,30 @@ TEST_F(AccessibleButton, ListenersHearTheButtonAppearBeforeAnyClientAsks)
     EXPECT_TRUE(target_.Alive());
 }
 
+// Released under another party's procedure, ours only passes messages on:
+// a listener hears the button go, and nothing of it again as the window moves.
+TEST_F(AccessibleButton, ReleasedBelowAnotherProcedureTellsNothingMore)
+{
+    ASSERT_TRUE(target_.Start(L"Accessible passing on"));
+    Watch(target_.Id());
+    const HWND main = Decorate(target_);
+    ASSERT_GE(Events(EVENT_OBJECT_SHOW, main), 1);
+    ASSERT_EQ(target_.Ask(TARGET_SUBCLASS_ON_TOP, (WPARAM)main), 1);
+    Seen().clear();
+    Release(main);
+    EXPECT_GE(Events(EVENT_OBJECT_HIDE, main), 1);
+    Seen().clear();
+    RECT r = {};
+    GetWindowRect(main, &r);
+    for (int i = 1; i <= 3; ++i)
+        SetWindowPos(main, nullptr, r.left + 10 * i, r.top, r.right - r.left + 10 * i,
+                     r.bottom - r.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_EQ(Events(EVENT_OBJECT_SHOW, main, 500), 0) << "a released button was told of again";
+    EXPECT_EQ(Events(EVENT_OBJECT_STATECHANGE, main, 100), 0);
+    target_.Ask(TARGET_FOREIGN_OFF, (WPARAM)main);
+    EXPECT_TRUE(target_.Alive());
+}
+
 // More windows of one process than it keeps entries for, told of while a
 // listener runs: a client still finds the button of the last one, and each
 // window's release still tells that its button went.

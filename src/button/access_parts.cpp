@@ -110,8 +110,10 @@ bool SameStates(const ButtonView& a, const ButtonView& b)
 bool ReadButtonView(HWND window, ButtonView* view)
 {
     *view = ButtonView{};
+    // A record that only passes on, below another party's procedure, has no button.
     const subclassData* record = FindSubclassData(window);
-    if (record == nullptr || !ButtonGeometryOf(window, &view->geometry))
+    if (record == nullptr || record->state == RECORD_PASSING_ON ||
+        !ButtonGeometryOf(window, &view->geometry))
         return false;
     view->state = record->state;
     view->layout = ButtonLayoutFor(view->geometry);

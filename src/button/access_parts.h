@@ -37,7 +37,8 @@ bool SameShowing(const ButtonView& a, const ButtonView& b);
 bool SameName(const ButtonView& a, const ButtonView& b);
 bool SameStates(const ButtonView& a, const ButtonView& b);
 
-// The thin reader: false where the window has no record or no geometry.
+// The thin reader: false where the window has no record, one that only
+// passes on, or no geometry.
 bool ReadButtonView(HWND window, ButtonView* view);
 
 // Children of a title bar that holds the system's own children first, ours after.
