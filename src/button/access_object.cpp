@@ -450,17 +450,9 @@ static VARIANT Self()
 static RECT CaptionOnScreen(HWND window)
 {
     CaptionGeometry g;
-    RECT r = {0, 0, 0, 0};
     if (!ButtonGeometryOf(window, &g))
-        return r;
-    r = g.captionRect;
-    if (g.mirrored) {
-        const LONG left = g.windowWidth - r.right;
-        r.right = g.windowWidth - r.left;
-        r.left = left;
-    }
-    OffsetRect(&r, g.WindowOrigin.x, g.WindowOrigin.y);
-    return r;
+        return RECT{0, 0, 0, 0};
+    return ScreenRectOf(g, g.captionRect);
 }
 
 HRESULT TitleBarAccessible::get_accParent(IDispatch** parent)

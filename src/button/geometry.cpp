@@ -404,12 +404,8 @@ RECT GetButtonRect(const CaptionGeometry& g, const ButtonLayout& layout)
     return rect;
 }
 
-RECT ScreenButtonRect(const CaptionGeometry& g, const ButtonLayout& layout)
+RECT ScreenRectOf(const CaptionGeometry& g, RECT rect)
 {
-    RECT rect = {0, 0, 0, 0};
-    if (!ButtonShown(g, layout))
-        return rect;
-    rect = GetButtonRect(g, layout);
     if (g.mirrored) {
         const LONG left = g.windowWidth - rect.right;
         rect.right = g.windowWidth - rect.left;
@@ -417,6 +413,13 @@ RECT ScreenButtonRect(const CaptionGeometry& g, const ButtonLayout& layout)
     }
     OffsetRect(&rect, g.WindowOrigin.x, g.WindowOrigin.y);
     return rect;
+}
+
+RECT ScreenButtonRect(const CaptionGeometry& g, const ButtonLayout& layout)
+{
+    if (!ButtonShown(g, layout))
+        return RECT{0, 0, 0, 0};
+    return ScreenRectOf(g, GetButtonRect(g, layout));
 }
 
 HitZone ZoneAtPoint(const CaptionGeometry& g, const ButtonLayout& layout, LPARAM lParam,

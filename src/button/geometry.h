@@ -104,6 +104,8 @@ void StoreCachedReport(CaptionReportCache& cache, HWND window, SIZE size,
 LONG ButtonPosX(const CaptionGeometry& geometry, const ButtonLayout& layout);
 LONG ButtonPosY(const CaptionGeometry& geometry, const ButtonLayout& layout);
 RECT GetButtonRect(const CaptionGeometry& geometry, const ButtonLayout& layout);
+// A rectangle in the geometry's unmirrored window coordinates, on the screen.
+RECT ScreenRectOf(const CaptionGeometry& geometry, RECT rect);
 // Where the button shows on the screen; empty when it is not shown.
 RECT ScreenButtonRect(const CaptionGeometry& geometry, const ButtonLayout& layout);
 // relative, when given, receives the point minus WindowOrigin (mirrored in a

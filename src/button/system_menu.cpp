@@ -189,6 +189,8 @@ static bool MenuCarriesEntry(HWND window, UINT id)
 
 UINT ShareCommandOfMessage(HWND window, WPARAM systemCommand, const subclassData& record)
 {
+    if (ButtonCommandOf(systemCommand) == 0)
+        return 0;  // the application's own: its menu is not looked at
     SystemCommandFacts facts = {};
     facts.command = systemCommand;
     // A chosen entry arrives posted by the menu on this thread.
@@ -198,10 +200,6 @@ UINT ShareCommandOfMessage(HWND window, WPARAM systemCommand, const subclassData
     facts.pauseItemEnabled = PauseItemEnabled();
     facts.shareState = ShareState();
     facts.recordState = record.state;
-    // The menu last, for a command that passes everything else.
-    facts.menuCarriesEntry = true;
-    if (ShareCommandToTake(facts) == 0)
-        return 0;
     facts.menuCarriesEntry = MenuCarriesEntry(window, (UINT)systemCommand);
     return ShareCommandToTake(facts);
 }
