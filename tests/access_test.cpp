@@ -461,7 +461,7 @@ TEST_F(AccessibleButton, DefaultActionsDoWhatAClickDoes)
     EXPECT_EQ(sink_.Count(), 1) << "a dismissed menu notifies nothing";
     // Opened again: "Stop Sharing this Window", the third entry below the pause entry.
     EXPECT_EQ(button->accDoDefaultAction(Child(PART_ARROW)), S_OK);
-    Sleep(300);
+    ASSERT_TRUE(WaitForOpenMenu());
     for (int i = 0; i < 3; ++i)
         PressKey(VK_DOWN, 150);
     PressKey(VK_RETURN, 150);
@@ -623,13 +623,17 @@ TEST_F(AccessibleButton, ManyToldWindowsLeaveRoomForAClient)
         ASSERT_TRUE(Ours(w));
     EXPECT_GE(Events(EVENT_OBJECT_SHOW, windows.front()), 1);
     EXPECT_GE(Events(EVENT_OBJECT_SHOW, windows.back()), 1);
-    IAccessible* titleBar = TitleBarOf(windows.back());
-    ASSERT_NE(titleBar, nullptr);
-    IAccessible* button = ButtonIn(titleBar);
-    ASSERT_NE(button, nullptr) << "no entry left for a client's window";
-    EXPECT_EQ(Name(button), Resource(IDS_STOP_SHARING));
-    button->Release();
-    titleBar->Release();
+    // The last one told holds an entry already; the first one's went to a
+    // later window, so a client asking about it needs room made.
+    for (HWND asked : {windows.back(), windows.front()}) {
+        IAccessible* titleBar = TitleBarOf(asked);
+        ASSERT_NE(titleBar, nullptr);
+        IAccessible* button = ButtonIn(titleBar);
+        ASSERT_NE(button, nullptr) << "no entry left for a client's window";
+        EXPECT_EQ(Name(button), Resource(IDS_STOP_SHARING));
+        button->Release();
+        titleBar->Release();
+    }
     Seen().clear();
     for (HWND w : windows)
         unhookWindow_(w);
@@ -817,17 +821,6 @@ TEST_F(AccessibleButton, HostileClientsLeaveNothingBehind)
 
 // ---- overlay mode
 
-HWND WaitForOverlay(DWORD process, HWND window)
-{
-    for (int i = 0; i < 100; ++i) {
-        std::vector<HWND> overlays = OverlaysOf(process, window);
-        if (overlays.size() == 1 && IsWindowVisible(overlays[0]))
-            return overlays[0];
-        PumpMessages(20);
-    }
-    return nullptr;
-}
-
 TEST_F(AccessibleButton, OverlayClientObjectIsTheButton)
 {
     ASSERT_TRUE(ReportWindows10For(COMPOSED_PEER));
@@ -837,7 +830,7 @@ TEST_F(AccessibleButton, OverlayClientObjectIsTheButton)
     SetForegroundWindow(main);
     Watch(target_.Id());
     hookWindow_(main, 0, 0, 1);
-    const HWND overlay = WaitForOverlay(target_.Id(), main);
+    const HWND overlay = WaitForOverlayOf(target_.Id(), main, true);
     ASSERT_NE(overlay, nullptr);
     // A listener hears the button appear as the overlay's client object.
     EXPECT_GE(Events(EVENT_OBJECT_SHOW, overlay), 1);
@@ -913,7 +906,7 @@ TEST_F(AccessibleButton, OverlayObjectStandsWhereTheSystemPlacedTheButton)
     ASSERT_NE(window, nullptr);
     SetForegroundWindow(window);
     hookWindow_(window, 0, 0, 1);
-    const HWND overlay = WaitForOverlay(target_.Id(), window);
+    const HWND overlay = WaitForOverlayOf(target_.Id(), window, true);
     ASSERT_NE(overlay, nullptr);
     IAccessible* button = OverlayButton(overlay);
     ASSERT_NE(button, nullptr);

@@ -375,7 +375,7 @@ TEST_F(Overlay, ClicksActAsInTheFrame)
     EXPECT_EQ(sink_.Count(), 0);
     // "Stop Sharing this Window", the third entry below the pause entry.
     Click(ArrowFacePixel(main_));
-    Sleep(300);
+    ASSERT_TRUE(WaitForOpenMenu());
     for (int i = 0; i < 3; ++i)
         PressKey(VK_DOWN, 150);
     PressKey(VK_RETURN, 150);

@@ -4,6 +4,7 @@
 // hook's module on its own, so the target does it. And a procedure of
 // another party above ours: no release takes it away.
 #include <gtest/gtest.h>
+#include <stdio.h>
 
 #include <string>
 #include <vector>
@@ -132,6 +133,8 @@ TEST_F(Unload, WhileAModalLoopEnteredThroughOurProcedureIsOpen)
         const LRESULT loaded = target.Ask(TARGET_MODULE_LOADED);
         if (target.Ask(TARGET_MODAL_OPEN) == 1)
             EXPECT_EQ(loaded, 1) << c.name << ": unmapped under the open loop";
+        else
+            printf("%s: the loop ended early; its unload check did not run\n", c.name);
         DWORD_PTR answer = 0;
         SendMessageTimeoutW(window, TARGET_END_MODAL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
         for (int i = 0; i < 100 && target.Ask(TARGET_MODAL_OPEN, 0, 2000) == 1; ++i)
@@ -151,15 +154,11 @@ TEST_F(Unload, WhileAnOverlayWithItsTimerPendingIsUp)
     HWND window = target.Main();
     hookWindow_(window, 0, 0, 1);
     ASSERT_TRUE(Ours(window));
-    std::vector<HWND> overlays;
-    for (int i = 0; i < 100 && overlays.empty(); ++i) {
-        overlays = OverlaysOf(target.Id(), window);
-        PumpMessages(20);
-    }
-    ASSERT_EQ(overlays.size(), 1u);
+    const HWND overlay = WaitForOverlayOf(target.Id(), window);
+    ASSERT_NE(overlay, nullptr);
     target.Ask(TARGET_MODULE_LOADED);
     ASSERT_EQ(target.Ask(TARGET_OVERLAY_CLASS), 1);
-    PostMessageW(overlays[0], OVERLAY_FOLLOW, 0, 0);  // sets its timer
+    PostMessageW(overlay, OVERLAY_FOLLOW, 0, 0);  // sets its timer
     target.Post(TARGET_FREE_ONCE);                    // right behind it, on the same thread
     PumpMessages(3 * OVERLAY_SETTLE_MS);
     EXPECT_TRUE(target.Alive());

@@ -4,6 +4,7 @@
 //   peer target <title> [children] [corner: in the desktop's lock-free corner]
 #pragma once
 #include <windows.h>
+#include "core/module_hold.h"
 
 #define TARGET_CLASS L"VorlintTarget"
 #define TARGET_CONTROL_CLASS L"VorlintTargetControl"
@@ -88,8 +89,8 @@ enum W10Variant {
 enum { W10_NARROW = 0x10000 };  // with a variant: 250 pixels wide at 96 DPI, scaled
 
 // Longer than the library takes to let its last calls return before it drops
-// its own reference (MODULE_SETTLE_MS).
-enum { LIBRARY_SETTLE_WAIT_MS = 600 };
+// its own reference.
+enum { LIBRARY_SETTLE_WAIT_MS = 3 * MODULE_SETTLE_MS };
 
 enum ModalKind { MODAL_MESSAGE_BOX = 1, MODAL_MENU };
 #define TARGET_MODAL_TITLE L"Vorlint modal"

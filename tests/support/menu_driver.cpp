@@ -4,15 +4,23 @@
 
 #include "user_input.h"
 
-namespace {
-
 HWND FindOpenMenu()
 {
     HWND menu = FindWindowW(L"#32768", nullptr);
     return menu && IsWindowVisible(menu) ? menu : nullptr;
 }
 
-}  // namespace
+bool WaitForOpenMenu(DWORD ms)
+{
+    for (DWORD waited = 0; waited < ms; waited += 10) {
+        if (FindOpenMenu()) {
+            Sleep(100);  // its loop takes keys once it runs, a moment after it shows
+            return true;
+        }
+        Sleep(10);
+    }
+    return false;
+}
 
 MenuDriver::MenuDriver(MenuPlan plan) : plan_(plan)
 {

@@ -12,6 +12,11 @@ struct OpenMenuEntry {
     bool grayed;
 };
 
+// The popup menu open on the desktop, of any process; null while none shows.
+HWND FindOpenMenu();
+// Waits, within the bound, for a popup menu to open and take keys.
+bool WaitForOpenMenu(DWORD ms = 5000);
+
 struct MenuPlan {
     UINT choose = 0;            // command to choose; 0 dismisses with Escape
     void (*whileOpen)() = nullptr;  // runs once the entries are read

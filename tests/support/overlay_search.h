@@ -34,14 +34,16 @@ inline std::vector<HWND> OverlaysOf(DWORD process, HWND owner = nullptr)
 }
 
 // A decoration ends after the command's answer, so its overlay comes a moment
-// later: the window's one overlay, or null when none came within two seconds.
-inline HWND WaitForOverlayOf(DWORD process, HWND owner)
+// later: the window's one overlay, or null when none came within two seconds
+// (shown: one that is visible on the screen too).
+inline HWND WaitForOverlayOf(DWORD process, HWND owner, bool shown = false)
 {
     std::vector<HWND> found;
-    for (int i = 0; i < 100 && found.empty(); ++i) {
+    for (int i = 0; i < 100; ++i) {
         found = OverlaysOf(process, owner);
-        if (found.empty())
-            PumpMessages(20);
+        if (!found.empty() && (!shown || (found.size() == 1 && IsWindowVisible(found[0]))))
+            break;
+        PumpMessages(20);
     }
-    return found.size() == 1 ? found[0] : nullptr;
+    return found.size() == 1 && (!shown || IsWindowVisible(found[0])) ? found[0] : nullptr;
 }
