@@ -24,19 +24,29 @@ case "${VORLINT_COMPILER:-clang}" in
     *) echo "build: VORLINT_COMPILER is clang or gcc, not $VORLINT_COMPILER" >&2; exit 1 ;;
 esac
 options=(-DVORLINT_TESTS="${VORLINT_TESTS:-ON}" -DVORLINT_WERROR="${VORLINT_WERROR:-OFF}")
+# A folder configured before with another toolchain would keep that
+# toolchain's compiler whatever file is named now: it is configured afresh.
+configure() {  # folder toolchain-file [cmake arguments...]
+    local tree="$1" toolchain="$2"
+    shift 2
+    if [ "$(cat "$tree/vorlint-toolchain" 2>/dev/null)" != "$toolchain" ]; then
+        rm -rf "$tree/CMakeCache.txt" "$tree/CMakeFiles"
+    fi
+    cmake -S "$root" -B "$tree" -DCMAKE_TOOLCHAIN_FILE="$toolchain" "$@" >/dev/null
+    echo "$toolchain" > "$tree/vorlint-toolchain"
+}
 clang32=""
 if [ "${VORLINT_COMPILER:-clang}" = clang ]; then
     clang32="$build/clang32"
     echo "build: configuring and building the 32-bit library, bridge and host with clang in $clang32"
-    cmake -S "$root" -B "$clang32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/clang-i686.cmake" \
-        -DVORLINT_TESTS=OFF -DVORLINT_WERROR="${VORLINT_WERROR:-OFF}" >/dev/null
+    configure "$clang32" "$root/cmake/clang-i686.cmake" \
+        -DVORLINT_TESTS=OFF -DVORLINT_WERROR="${VORLINT_WERROR:-OFF}"
     cmake --build "$clang32" -j"$jobs" --target vorlinthook vorlintbridge vorlinthost
 fi
 echo "build: configuring and building in $build"
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain32.cmake" \
-    "${options[@]}" -DVORLINT_CLANG32_BUILD="$clang32" >/dev/null
+configure "$build" "$root/cmake/$toolchain32.cmake" "${options[@]}" \
+    -DVORLINT_CLANG32_BUILD="$clang32"
 cmake --build "$build" -j"$jobs"
 echo "build: configuring and building the 64-bit library and bridge in $build/x64"
-cmake -S "$root" -B "$build/x64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/$toolchain64.cmake" \
-    "${options[@]}" >/dev/null
+configure "$build/x64" "$root/cmake/$toolchain64.cmake" "${options[@]}"
 cmake --build "$build/x64" -j"$jobs"

@@ -24,6 +24,8 @@ VORLINT_TESTS=OFF "$work/second-checkout/tools/build.sh" "$work/second-checkout/
 "$root/tools/pack.sh" "$build" "$work/first" >/dev/null
 "$work/second-checkout/tools/pack.sh" "$work/second-checkout/build" "$work/second" >/dev/null
 differ=()
+[ "$(cd "$work/first" && ls)" = "$(cd "$work/second" && ls)" ] ||
+    fail "two builds of $commit give other files: $(cd "$work/first" && ls | tr '\n' ' ')against $(cd "$work/second" && ls | tr '\n' ' ')"
 for file in $(cd "$work/first" && ls); do
     cmp -s "$work/first/$file" "$work/second/$file" || differ+=("$file")
 done

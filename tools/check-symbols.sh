@@ -6,7 +6,16 @@
 # keeps any of the folders named (the source and build folders).
 #   tools/check-symbols.sh [--key] <binary> <pdb> [folder...]
 # --key prints the symbol store's folder name of the PDB (<GUID><age>).
+#   tools/check-symbols.sh --built-with-pdb <build folder> <path in the package>
+# lists the binaries that the tree which built that file (bin/x64/: the
+# 64-bit tree) writes PDBs for, one a line; nothing for a build of GCC alone.
 set -euo pipefail
+if [ "${1:-}" = --built-with-pdb ]; then
+    tree="$2"
+    [[ "$3" == bin/x64/* ]] && tree="$2/x64"
+    sed -n 's/^VORLINT_PDB_BINARIES:INTERNAL=//p' "$tree/CMakeCache.txt" 2>/dev/null | tr ';' '\n'
+    exit 0
+fi
 key=no
 [ "${1:-}" = --key ] && { key=yes; shift; }
 binary="$1" pdb="$2"
@@ -50,7 +59,8 @@ for folder in "$@"; do
 done
 
 if [ $key = yes ]; then
-    echo "${guid//-/}${age}" | tr 'a-f' 'A-F'
+    # A symbol store writes the age in hexadecimal after the GUID.
+    printf '%s%X\n' "${guid//-/}" "$age" | tr 'a-f' 'A-F'
 else
     echo "check-symbols: $(basename "$binary"): $(basename "$pdb") {$guid} age $age matches, no DWARF, no build path"
 fi

@@ -44,6 +44,11 @@ fi
 export SOURCE_DATE_EPOCH
 
 stage="$out/package-stage"
+pdbs="$out/symbols-stage"
+# A failed run leaves no archives, not even an earlier run's (an unsigned
+# zip from before must not pass for the signed one), and no staging folders.
+rm -f "$out/$name.zip" "$out/$name-symbols.zip" "$out/SHA256SUMS"
+trap 'rm -rf "$stage" "$pdbs"' EXIT
 rm -rf "$stage"
 mkdir -p "$stage"
 cmake --install "$build" --prefix "$stage/$name" >/dev/null
@@ -62,7 +67,8 @@ if [ -n "$certificate" ]; then
     for file in $binaries; do
         path="$stage/$name/$file"
         # The password reaches osslsigncode through a pipe, not its arguments.
-        osslsigncode sign -pkcs12 "$certificate" -readpass <(printf '%s' "$password") \
+        # osslsigncode waits on a timestamp server without a bound of its own.
+        timeout 120 osslsigncode sign -pkcs12 "$certificate" -readpass <(printf '%s' "$password") \
             -h sha256 -time "$SOURCE_DATE_EPOCH" ${timestamp:+-ts "$timestamp"} \
             -in "$path" -out "$path.signed" >/dev/null ||
             fail "signing $file failed"
@@ -78,21 +84,15 @@ fi
 # one for every binary; a build of GCC alone (tools/check-gcc.sh) has none.
 symbols="$name-symbols"
 archives=("$name.zip")
-pdbs="$out/symbols-stage"
 rm -rf "$pdbs"
 cmake --install "$build" --prefix "$pdbs" --component symbols >/dev/null
-# Each tree lists the binaries that have a PDB.
-pdb_list() {  # tree
-    sed -n 's/^VORLINT_PDB_BINARIES:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null | tr ';' '\n'
-}
 without=()
 for file in $binaries; do
-    tree="$build"
-    [[ "$file" == bin/x64/* ]] && tree="$build/x64"
     pdb="$pdbs/symbols/${file%.*}.pdb"
-    if ! pdb_list "$tree" | grep -qxF "$(basename "$file")"; then
+    listed=$("$root/tools/check-symbols.sh" --built-with-pdb "$build" "$file")
+    if ! grep -qxF "$(basename "$file")" <<<"$listed"; then
         # A tree that writes PDBs writes one for all it ships.
-        [ -z "$(pdb_list "$tree")" ] || fail "$file has no PDB, though its build writes PDBs"
+        [ -z "$listed" ] || fail "$file has no PDB, though its build writes PDBs"
         without+=("$file")
         continue
     fi

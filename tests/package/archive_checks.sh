@@ -10,14 +10,12 @@ source_dir="$1" out=$(cd "$2" && pwd) package=$(cd "$3" && pwd) build="$4"
 fail() { echo "archive_checks: $*" >&2; exit 1; }
 epoch="${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct)}"
 name=$(basename "$package")
-has_pdb() {  # tree binary
-    sed -n 's/^VORLINT_PDB_BINARIES:INTERNAL=//p' "$1/CMakeCache.txt" 2>/dev/null | tr ';' '\n' |
-        grep -qxF "$(basename "$2")"
+has_pdb() {  # binary's path in the package
+    "$source_dir/tools/check-symbols.sh" --built-with-pdb "$build" "$1" | grep -qxF "$(basename "$1")"
 }
-tree_of() { case "$1" in bin/x64/*) echo "$build/x64" ;; *) echo "$build" ;; esac; }
 binaries=$(cd "$package" && find bin -name '*.dll' -o -name '*.exe' | LC_ALL=C sort)
 pdbs=OFF
-for binary in $binaries; do has_pdb "$(tree_of "$binary")" "$binary" && pdbs=ON; done
+for binary in $binaries; do has_pdb "$binary" && pdbs=ON; done
 archives=("$name.zip")
 [ "$pdbs" = ON ] && archives+=("$name-symbols.zip")
 [ "$(cd "$out" && ls -- *.zip | LC_ALL=C sort)" = "$(printf '%s\n' "${archives[@]}" | LC_ALL=C sort)" ] ||
@@ -44,7 +42,7 @@ mkdir -p "$store"
 (cd "$store" && unzip -q "$out/$name-symbols.zip")
 count=0
 for binary in $binaries; do
-    has_pdb "$(tree_of "$binary")" "$binary" || continue
+    has_pdb "$binary" || continue
     pdb=$(basename "${binary%.*}").pdb
     found=$(ls -d "$store/$name-symbols/$pdb"/*/ 2>/dev/null | wc -l)
     key=""

@@ -20,12 +20,16 @@ export VORLINT_SIGN_PASSWORD="throwaway-$$"
 openssl req -x509 -newkey rsa:2048 -nodes -keyout "$ca/ca.key" -out "$ca/ca.pem" -days 2 \
     -subj "/CN=Vorlint Throwaway CA" -addext basicConstraints=critical,CA:TRUE \
     -addext keyUsage=critical,keyCertSign,cRLSign 2>/dev/null
-openssl req -newkey rsa:2048 -nodes -keyout "$ca/signer.key" -out "$ca/signer.csr" \
-    -subj "/CN=Vorlint Throwaway Signer" 2>/dev/null
-printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=codeSigning\n' \
-    > "$ca/signer.ext"
-openssl x509 -req -in "$ca/signer.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
-    -out "$ca/signer.pem" -days 2 -extfile "$ca/signer.ext" 2>/dev/null
+# A key and a certificate from the CA for one use: $ca/<name>.key and .pem.
+issue() {  # name common-name extended-key-usage
+    openssl req -newkey rsa:2048 -nodes -keyout "$ca/$1.key" -out "$ca/$1.csr" \
+        -subj "/CN=$2" 2>/dev/null
+    printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=%s\n' "$3" \
+        > "$ca/$1.ext"
+    openssl x509 -req -in "$ca/$1.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
+        -out "$ca/$1.pem" -days 2 -extfile "$ca/$1.ext" 2>/dev/null
+}
+issue signer "Vorlint Throwaway Signer" codeSigning
 openssl pkcs12 -export -inkey "$ca/signer.key" -in "$ca/signer.pem" -certfile "$ca/ca.pem" \
     -out "$ca/signer.p12" -passout env:VORLINT_SIGN_PASSWORD
 
@@ -78,12 +82,7 @@ echo "signing_test: $count binaries signed, verified against the CA, a changed b
 # Timestamped: a time-stamping certificate from the same CA, and a server for
 # it on 127.0.0.1, at a port the system picks, stopped whatever happens.
 started=$(date +%s%N)
-openssl req -newkey rsa:2048 -nodes -keyout "$ca/tsa.key" -out "$ca/tsa.csr" \
-    -subj "/CN=Vorlint Throwaway TSA" 2>/dev/null
-printf 'basicConstraints=CA:FALSE\nkeyUsage=critical,digitalSignature\nextendedKeyUsage=critical,timeStamping\n' \
-    > "$ca/tsa.ext"
-openssl x509 -req -in "$ca/tsa.csr" -CA "$ca/ca.pem" -CAkey "$ca/ca.key" -CAcreateserial \
-    -out "$ca/tsa.pem" -days 2 -extfile "$ca/tsa.ext" 2>/dev/null
+issue tsa "Vorlint Throwaway TSA" critical,timeStamping
 echo 01 > "$ca/tsa.serial"
 cat > "$ca/tsa.cnf" <<EOF
 [ tsa ]

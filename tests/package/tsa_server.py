@@ -22,6 +22,10 @@ LARGEST_QUERY = 64 * 1024
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
+    # A client that connects and sends nothing must not hold the server
+    # past its parent or its lifetime.
+    timeout = 5
+
     def do_POST(self):
         length = int(self.headers.get("Content-Length") or 0)
         if self.headers.get("Content-Type") != "application/timestamp-query" or not 0 < length <= LARGEST_QUERY:
