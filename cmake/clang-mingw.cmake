@@ -38,8 +38,6 @@ set(CMAKE_CXX_FLAGS_INIT "${cxx_headers} ${debug_flags} ${VORLINT_ARCH_FLAGS}")
 # -Brepro puts a hash of the output where a link time would be.
 # -lpthread: GCC's driver adds the threads library that libstdc++ needs,
 # clang does not (lld finds symbols whatever the order of the archives).
-# The shared settings block: GCC marks its section from the variable's
-# attribute, which clang ignores; lld marks it from the flag.
-set(link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -L${gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% -Wl,-Xlink=-Brepro -Wl,-Xlink=-pdbsourcepath:. -Xlinker -Xlink=-section:.shared,RWS -lpthread ${VORLINT_ARCH_LINK_FLAGS}")
+set(link_flags "-Wno-unused-command-line-argument -fuse-ld=lld -L${gcc_dir} -Wl,--pdb= -Wl,-Xlink=-pdbaltpath:%_PDB% -Wl,-Xlink=-Brepro -Wl,-Xlink=-pdbsourcepath:. -lpthread ${VORLINT_ARCH_LINK_FLAGS}")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${link_flags}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${link_flags}")

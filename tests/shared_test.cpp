@@ -59,12 +59,16 @@ protected:
     TalmorSetMainWindowFn setMain_ = nullptr;
 };
 
-TEST_F(SharedSettingsBlock, SectionIsSharedWritableDataWithTheInitialValues)
+TEST_F(SharedSettingsBlock, NoSharedSectionAndTheBlockHasTheInitialValues)
 {
-    DWORD flags = SharedSectionFlags(module_);
-    EXPECT_TRUE(flags & IMAGE_SCN_MEM_SHARED);
-    EXPECT_TRUE(flags & IMAGE_SCN_MEM_WRITE);
-    EXPECT_TRUE(flags & IMAGE_SCN_MEM_READ);
+    // No section of the library is shared between processes.
+    BYTE* base = (BYTE*)module_;
+    IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
+    IMAGE_SECTION_HEADER* section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section)
+        EXPECT_FALSE(section->Characteristics & IMAGE_SCN_MEM_SHARED)
+            << (const char*)section->Name;
+    EXPECT_EQ(SharedBlockTailOf(block_)->state, BLOCK_READY);
     EXPECT_EQ(block_->hookMessage, RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME));
     EXPECT_EQ(block_->mainWindow, nullptr);
     EXPECT_EQ(block_->shareState, 1);

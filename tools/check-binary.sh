@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Checks what a built library must be: its export table (the names and
-# ordinals of res/exports.txt), that it imports system DLLs only, its
-# shared settings section, and that it carries no DWARF. Either width: the
-# 32-bit vorlinthook.dll (decorated caption hook name, 32-byte block) or the
-# 64-bit vorlinthook64.dll (plain names, its own 48-byte block).
+# ordinals of res/exports.txt), that it imports system DLLs only, that no
+# section is shared between processes (the settings block is a named mapping
+# of the user's session), and that it carries no DWARF. Either width: the
+# 32-bit vorlinthook.dll (decorated caption hook name) or the 64-bit
+# vorlinthook64.dll (plain names).
 set -euo pipefail
 dll="$1"
 fail() { echo "check-binary: $dll: $*" >&2; exit 1; }
@@ -14,13 +15,11 @@ case "$format" in
     pei-i386)
         objdump=i686-w64-mingw32-objdump
         library=vorlinthook.dll
-        width=32
-        blockBytes=32 ;;
+        width=32 ;;
     pei-x86-64)
         objdump=x86_64-w64-mingw32-objdump
         library=vorlinthook64.dll
-        width=64
-        blockBytes=48 ;;
+        width=64 ;;
     *) fail "not a Windows library of either width (format '$format')" ;;
 esac
 
@@ -56,20 +55,18 @@ $actual"
 imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr 'A-Z' 'a-z' | sort -u)
 for name in $imports; do
     case "$name" in
-        kernel32.dll|user32.dll|gdi32.dll|msvcrt.dll) ;;
+        kernel32.dll|user32.dll|gdi32.dll|advapi32.dll|msvcrt.dll) ;;
         *) fail "imports a DLL that is not a system DLL: $name" ;;
     esac
 done
 
 sections=$($objdump -h "$dll")
 ! grep -q ' \.debug_' <<<"$sections" || fail "carries DWARF sections (its debug information is its PDB)"
-section=$(grep -A1 ' \.shared ' <<<"$sections") || fail "no .shared section"
-size=$(awk 'NR==1 {print $3}' <<<"$section")
-[ $((16#$size)) -ge $blockBytes ] ||
-    fail ".shared holds $((16#$size)) bytes, not the $blockBytes-byte block"
-grep -q SHARED <<<"$section" || fail ".shared is not marked shared"
-grep -q DATA <<<"$section" || fail ".shared is not a data section"
-if grep -q READONLY <<<"$section"; then fail ".shared is read-only"; fi
+# A shared section would be one for every process on the machine that maps
+# the file, in every session, writable by any of them.
+! grep -q ' \.shared ' <<<"$sections" || fail "has a .shared section"
+! grep -q SHARED <<<"$sections" || fail "has a section shared between processes:
+$(grep -B1 SHARED <<<"$sections")"
 # A 32-bit dump walks our frames through their frame pointers (that
 # library has no PDB with frame data): the hook procedures, which run in
 # other processes, start by setting one up.
@@ -88,4 +85,4 @@ $prologue"
     done
     frames=", hook procedures keep frame pointers"
 fi
-echo "check-binary: $(basename "$dll"): 10 exports, system imports only ($(echo $imports)), .shared shared, no DWARF$frames"
+echo "check-binary: $(basename "$dll"): 10 exports, system imports only ($(echo $imports)), no shared section, no DWARF$frames"

@@ -21,7 +21,7 @@ BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
     processState.module.moduleInstance = instance;
     DisableThreadLibraryCalls(instance);
     if (sharedSettings.hookMessage == 0)
-        sharedSettings.hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
+        sharedSettingsWrites->hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
     if (!StartRegistry(heapSource()))
         return FALSE;
     StartModuleHold();

@@ -38,11 +38,11 @@ extern "C" void __cdecl TalmorSetMainWindow(HWND window)
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return;
     }
-    sharedSettings.mainWindow = window;
+    sharedSettingsWrites->mainWindow = window;
 }
 
 extern "C" void __cdecl TalmorSetGlobalScreenShareState(int state)
 {
     Trace("Setting the global state to %d", state);
-    sharedSettings.shareState = state;
+    sharedSettingsWrites->shareState = state;
 }

@@ -1,9 +1,8 @@
-// The settings block, in a section that the system maps once for all processes.
+// The settings block's initial values and the pointers the library reads
+// and writes it through.
 #include "core/shared_settings.h"
 
-// Initialised, so the values are stored in the file; "shared" makes one copy
-// for every process that maps this module from the same path.
-__attribute__((section(".shared"), shared)) SharedSettings sharedSettings = {
+const SharedSettings initialSettings = {
     DEFAULT_HOOK_MESSAGE,
     nullptr,  // mainWindow
     DEFAULT_SHARE_STATE,
@@ -13,3 +12,7 @@ __attribute__((section(".shared"), shared)) SharedSettings sharedSettings = {
     nullptr,  // lastHookedWindow
     DEFAULT_BUTTON_MARGIN,
 };
+
+SharedSettings privateSettings = initialSettings;
+SharedSettings* sharedSettingsView = &privateSettings;
+SharedSettings* sharedSettingsWrites = &privateSettings;

@@ -1,4 +1,5 @@
-// The settings block that every process mapping the library sees in common.
+// The settings block that every process of one user's session mapping the
+// library sees in common.
 #pragma once
 #include <stddef.h>
 #include <windows.h>
@@ -33,8 +34,26 @@ inline bool IsBroadcastHandle(HWND window)
     return window == HWND_BROADCAST || window == (HWND)-1;
 }
 
-// Lives in the ".shared" section, mapped once for all processes.
-extern SharedSettings sharedSettings;
+// The block with its initial values, as a fresh mapped block is made.
+extern const SharedSettings initialSettings;
+// The block of this process alone: what it reads until the session's block
+// is mapped (core/settings_block.h), and after; test programs that link the
+// library's objects use it throughout.
+extern SharedSettings privateSettings;
+// What the library reads: the session's block once mapped, else the private one.
+extern SharedSettings* sharedSettingsView;
+// Where the library's own writes go: the same block, or, in a process that
+// could map it for reading only, a block that nobody reads.
+extern SharedSettings* sharedSettingsWrites;
+#define sharedSettings (*sharedSettingsView)
+
+// The mapped block: the settings, then how far they were made and by which
+// process (core/block_choice.h).
+struct SettingsBlockLayout {
+    SharedSettings settings;
+    LONG state;   // BLOCK_READY once made; anything else, not yet
+    DWORD maker;  // the process that claimed it, 0 while fresh
+};
 
 // Hosts and tests read the block by these offsets; handles are pointer-sized.
 static_assert(offsetof(SharedSettings, hookMessage) == 0, "field order");

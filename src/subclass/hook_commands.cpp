@@ -22,7 +22,7 @@ static UINT CommandMessage()
     UINT message = HookMessage();
     if (message == 0) {
         message = CheckHookMessage(RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME));
-        sharedSettings.hookMessage = message;
+        sharedSettingsWrites->hookMessage = message;
     }
     return message;
 }
@@ -58,9 +58,9 @@ static LRESULT AnswerWithLastError(LRESULT answer, bool late)
 extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivation,
                                                BYTE windowToggleDisabled, BYTE pauseItemEnabled)
 {
-    sharedSettings.shareState = 1;
-    sharedSettings.windowToggleDisabled = windowToggleDisabled;
-    sharedSettings.pauseItemEnabled = pauseItemEnabled ? 1 : 0;
+    sharedSettingsWrites->shareState = 1;
+    sharedSettingsWrites->windowToggleDisabled = windowToggleDisabled;
+    sharedSettingsWrites->pauseItemEnabled = pauseItemEnabled ? 1 : 0;
     Trace("TALMOR SETHOOKWINDOW: Setting HookWindow to %x", window);
     if (RefusedTarget(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);

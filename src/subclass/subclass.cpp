@@ -74,7 +74,7 @@ subclassData* Subclass(HWND parent, HWND window)
     }
     if (parent == nullptr)
         RefreshShareEntries(window, *record);
-    sharedSettings.lastHookedWindow = window;
+    sharedSettingsWrites->lastHookedWindow = window;
     return record;
 }
 
