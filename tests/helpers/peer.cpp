@@ -1,8 +1,12 @@
 // A second process for cross-process tests. It knows the library only as
 // the built DLL (loaded from the same path as the test's, so both share one
 // settings block).
-//   peer settings            print the settings block as this process sees it
-//   peer set-share <n>       TalmorSetGlobalScreenShareState(n), then exit
+//   peer settings [library]  print the settings block as this process sees it
+//   peer set-share <n> [library]
+//                            TalmorSetGlobalScreenShareState(n), then exit
+//   peer decorate-own <library>
+//                            every writer of the block, on a window of this
+//                            process; exits 0 when it stayed decorated
 //   peer set-main <hwnd>     TalmorSetMainWindow(hwnd), then exit
 //   peer sink <title>        a notification sink window (see sink_protocol.h)
 //   peer sweep <hwnd>        every export and hook with bad input; <hwnd> stays decorated
@@ -36,9 +40,13 @@ static std::wstring Folder()
     return folder.substr(0, folder.find_last_of(L"\\/") + 1);
 }
 
+// The built library, or a copy of it at the path given.
+static const wchar_t* libraryGiven = nullptr;
+
 static HMODULE LoadVorlint()
 {
-    HMODULE module = LoadLibraryW((Folder() + L"..\\" VORLINT_LIBRARY_FILE).c_str());
+    HMODULE module = LoadLibraryW(libraryGiven ? libraryGiven
+                                               : (Folder() + L"..\\" VORLINT_LIBRARY_FILE).c_str());
     if (!module) {
         fprintf(stderr, "peer: cannot load %ls (%lu)\n", VORLINT_LIBRARY_FILE, GetLastError());
         exit(3);
@@ -61,6 +69,26 @@ static int PrintSettings()
            RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME));
     fflush(stdout);
     return 0;
+}
+
+// Every write of the library to its block, from this process: the host's
+// exports and the decoration of a window (which records the last one).
+static int DecorateOwn()
+{
+    const LibraryExports e = LoadExports(LoadVorlint());
+    HWND window = CreateWindowExW(0, L"STATIC", L"decorated by its own process",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    e.setMainWindow(window);
+    e.setGlobalScreenShareState(0);
+    e.setHookWindow(window, 0, 1, 0);
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(window, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    printf("decorated=%lu\n", (unsigned long)answer);
+    fflush(stdout);
+    e.unHookWindow(window);
+    DestroyWindow(window);
+    return answer == 1 ? 0 : 5;
 }
 
 // --- notification sink ----------------------------------------------------
@@ -237,7 +265,15 @@ int wmain(int argc, wchar_t** argv)
     std::wstring mode = argv[1];
     if (mode == L"settings")
         return PrintSettings();
-    if (mode == L"set-share" && argc == 3) {
+    if ((mode == L"settings" || mode == L"set-share") && argc == 4)
+        libraryGiven = argv[3];
+    if (mode == L"settings" && argc == 3)
+        libraryGiven = argv[2];
+    if (mode == L"decorate-own" && argc == 3) {
+        libraryGiven = argv[2];
+        return DecorateOwn();
+    }
+    if (mode == L"set-share" && argc >= 3) {
         LoadExports(LoadVorlint()).setGlobalScreenShareState(_wtoi(argv[2]));
         return 0;
     }
