@@ -456,8 +456,13 @@ TEST(SettingsBlockUse, ABlockOpenOnlyForReadingIsReadAndNeverWritten)
     ASSERT_TRUE(planted.Make(library, &d.descriptor));
     planted.Ready();
     planted.view->settings.shareState = 2;
+    // A number of its own for the commands: the library sends what it read.
+    const UINT probe = RegisterWindowMessageW(L"VorlintReadOnlyBlockProbe");
+    planted.view->settings.hookMessage = probe;
     std::string seen;
     EXPECT_EQ(RunPeer(L"decorate-own \"" + library + L"\"", &seen), 0) << seen;
+    EXPECT_NE(seen.find("command=" + std::to_string(probe)), std::string::npos)
+        << "the block was not read: " << seen;
     EXPECT_EQ(planted.view->settings.shareState, 2);
     EXPECT_EQ(planted.view->settings.mainWindow, nullptr);
     EXPECT_EQ(planted.view->settings.lastHookedWindow, nullptr);

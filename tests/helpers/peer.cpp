@@ -73,18 +73,33 @@ static int PrintSettings()
 
 // Every write of the library to its block, from this process: the host's
 // exports and the decoration of a window (which records the last one).
+// The registered message that reached the window last: the command's number,
+// as the library read it from the block.
+static UINT lastRegistered = 0;
+static LRESULT CALLBACK OwnWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message >= 0xC000 && message <= 0xFFFF)
+        lastRegistered = message;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 static int DecorateOwn()
 {
     const LibraryExports e = LoadExports(LoadVorlint());
-    HWND window = CreateWindowExW(0, L"STATIC", L"decorated by its own process",
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = OwnWindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"PeerOwnWindow";
+    RegisterClassW(&wc);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"decorated by its own process",
                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr,
-                                  nullptr, nullptr);
+                                  wc.hInstance, nullptr);
     e.setMainWindow(window);
     e.setGlobalScreenShareState(0);
     e.setHookWindow(window, 0, 1, 0);
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(window, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG, 5000, &answer);
-    printf("decorated=%lu\n", (unsigned long)answer);
+    printf("decorated=%lu command=%u\n", (unsigned long)answer, lastRegistered);
     fflush(stdout);
     e.unHookWindow(window);
     DestroyWindow(window);
