@@ -19,29 +19,33 @@ TEST(SendOutcome, RefusedLateAnsweredOrGone)
         bool windowExists;
         SendOutcome outcome;
         DWORD lastError;  // what the command then tells the host
+        bool keepsHook;   // whether a decorate command's hook stays
     } cases[] = {
-        {"answered", true, ERROR_SUCCESS, true, SEND_ANSWERED, ERROR_SUCCESS},
+        {"answered", true, ERROR_SUCCESS, true, SEND_ANSWERED, ERROR_SUCCESS, true},
         {"answered, the error left over", true, ERROR_ACCESS_DENIED, true, SEND_ANSWERED,
-         ERROR_SUCCESS},
-        {"answered, gone right after", true, ERROR_SUCCESS, false, SEND_ANSWERED, ERROR_SUCCESS},
-        {"timed out", false, ERROR_TIMEOUT, true, SEND_LATE, ERROR_TIMEOUT},
+         ERROR_SUCCESS, true},
+        // The decorate command looks again whether the window is still there.
+        {"answered, gone right after", true, ERROR_SUCCESS, false, SEND_ANSWERED, ERROR_SUCCESS,
+         true},
+        {"timed out", false, ERROR_TIMEOUT, true, SEND_LATE, ERROR_TIMEOUT, true},
         {"hung: given up at once, no error", false, ERROR_SUCCESS, true, SEND_LATE,
-         ERROR_TIMEOUT},
+         ERROR_TIMEOUT, true},
         {"refused by the system", false, ERROR_ACCESS_DENIED, true, SEND_REFUSED,
-         ERROR_ACCESS_DENIED},
+         ERROR_ACCESS_DENIED, false},
         {"refused, then gone", false, ERROR_ACCESS_DENIED, false, SEND_GONE,
-         ERROR_INVALID_WINDOW_HANDLE},
+         ERROR_INVALID_WINDOW_HANDLE, false},
         {"gone", false, ERROR_INVALID_WINDOW_HANDLE, false, SEND_GONE,
-         ERROR_INVALID_WINDOW_HANDLE},
+         ERROR_INVALID_WINDOW_HANDLE, false},
         {"timed out, then gone", false, ERROR_TIMEOUT, false, SEND_GONE,
-         ERROR_INVALID_WINDOW_HANDLE},
+         ERROR_INVALID_WINDOW_HANDLE, false},
         {"another failure of a window still there", false, ERROR_NOT_ENOUGH_MEMORY, true,
-         SEND_LATE, ERROR_TIMEOUT},
+         SEND_LATE, ERROR_TIMEOUT, true},
     };
     for (const auto& c : cases) {
         const SendOutcome outcome = SendOutcomeOf(c.sent, c.error, c.windowExists);
         EXPECT_EQ(outcome, c.outcome) << c.name;
         EXPECT_EQ(CommandLastError(outcome), c.lastError) << c.name;
+        EXPECT_EQ(CommandKeepsHook(outcome), c.keepsHook) << c.name;
     }
 }
 

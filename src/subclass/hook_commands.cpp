@@ -49,6 +49,11 @@ DWORD CommandLastError(SendOutcome outcome)
     return ERROR_INVALID_WINDOW_HANDLE;
 }
 
+bool CommandKeepsHook(SendOutcome outcome)
+{
+    return outcome == SEND_ANSWERED || outcome == SEND_LATE;
+}
+
 // One message of a command, by how the command went so far. Handled in time,
 // it yields the target's answer. A target busy past the bound does not lose
 // it: the send that timed out is dropped, so the message goes again without
@@ -103,8 +108,7 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
                                   (LPARAM)hook, &outcome);
     if (outcome == SEND_ANSWERED && !IsWindow(window))
         outcome = SEND_GONE;  // the window went before it could take the hook
-    if (outcome == SEND_REFUSED || outcome == SEND_GONE) {
-        // Nobody there takes the hook: none is left behind.
+    if (!CommandKeepsHook(outcome)) {
         if (hook)
             UnhookWindowsHookEx(hook);
         answer = 0;

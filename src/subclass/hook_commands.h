@@ -26,3 +26,8 @@ SendOutcome SendOutcomeOf(bool sent, DWORD error, bool windowExists);
 // The last error a command sets for how its sends went: 0, ERROR_TIMEOUT,
 // ERROR_ACCESS_DENIED or ERROR_INVALID_WINDOW_HANDLE.
 DWORD CommandLastError(SendOutcome outcome);
+
+// Whether the hook a decorate command put on the target's thread stays: only
+// for a window that took the command or takes it later, so that a refused or
+// gone one keeps nothing of ours.
+bool CommandKeepsHook(SendOutcome outcome);
