@@ -35,9 +35,12 @@ struct BridgeRequest {
 };
 static_assert(sizeof(BridgeRequest) == 24, "one layout in both widths");
 
+// lastError: what GetLastError said right after the library's call, which
+// the host's side sets again, so that a host learns how a command went as it
+// would from the library in its own process.
 struct BridgeReply {
     UINT32 status;
-    UINT32 reserved;
+    UINT32 lastError;
     INT64 result;
 };
 static_assert(sizeof(BridgeReply) == 16, "one layout in both widths");

@@ -43,6 +43,7 @@ public:
         items_[size_++] = item;
     }
     void Clear() { size_ = 0; }
+    void Pop() { --size_; }
     size_t Size() const { return size_; }
     bool Empty() const { return size_ == 0; }
     const T* begin() const { return items_; }
@@ -230,7 +231,20 @@ const char kUsage[] =
     "  --dll PATH          the library to load (default: " HOST_LIBRARY " beside this program)\n"
     "  --bridge PATH       the " OTHER_WIDTH " bridge (default: " OTHER_BRIDGE ")\n"
     "  --help              print this help and exit\n"
-    "Exit status: 0 done, 1 a target matched no window, 2 bad arguments, 3 library not loaded.\n";
+    "Exit status: 0 done, 1 a target matched no window, 2 bad arguments, 3 library not loaded.\n"
+    "Each window's line ends in what came of decorating or releasing it, one of:\n";
+
+// The outcomes the help lists, by the last error that says each.
+const DWORD kOutcomes[] = {ERROR_SUCCESS, ERROR_TIMEOUT, ERROR_INVALID_WINDOW_HANDLE,
+                           ERROR_ACCESS_DENIED, ERROR_EXE_MACHINE_TYPE_MISMATCH,
+                           ERROR_PIPE_NOT_CONNECTED};
+
+void PrintUsage(FILE* to)
+{
+    fputs(kUsage, to);
+    for (DWORD error : kOutcomes)
+        fprintf(to, "  %ls\n", VorlintOutcomeText(error));
+}
 
 struct Target {
     const char* option;  // --window, --title or --process
@@ -329,20 +343,33 @@ HWND CreateMainWindow()
     return main;
 }
 
+// Decorated now or later; anything else refused it and holds nothing of ours.
+bool Taken(DWORD error)
+{
+    return error == ERROR_SUCCESS || error == ERROR_TIMEOUT;
+}
+
 void Decorate(const List<HWND>& targets, const Options& options)
 {
     for (HWND target : targets) {
         decorated.Push(target);
         LRESULT answer = VorlintSetHookWindow(target, options.follow, options.toggleDisabled,
                                               options.pauseEnabled);
+        const DWORD error = GetLastError();
         wchar_t title[128] = {};
         GetWindowTextW(target, title, 128);
+        if (!Taken(error)) {
+            decorated.Pop();
+            Print("not decorated 0x%lx \"%ls\": %ls", (unsigned long)(UINT_PTR)target, title,
+                  VorlintOutcomeText(error));
+            continue;
+        }
         DWORD_PTR query = 0;
         const bool shown = SendMessageTimeoutW(target, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
                                                2000, &query) && query == 1;
-        Print("decorated 0x%lx \"%ls\" (%d-bit, answer %ld, button %s)",
+        Print("decorated 0x%lx \"%ls\" (%d-bit, answer %ld, button %s): %ls",
               (unsigned long)(UINT_PTR)target, title, VorlintWindowWidth(target), (long)answer,
-              shown ? "shown" : "not shown");
+              shown ? "shown" : "not shown", VorlintOutcomeText(error));
     }
     if (DWORD bridge = VorlintBridgeProcessId())
         Print("bridge pid %lu", (unsigned long)bridge);
@@ -373,7 +400,9 @@ void ReleaseAll()
     for (HWND target : decorated) {
         if (IsWindow(target)) {
             VorlintUnHookWindow(target);
-            Print("released 0x%lx", (unsigned long)(UINT_PTR)target);
+            const DWORD error = GetLastError();
+            Print("released 0x%lx: %ls", (unsigned long)(UINT_PTR)target,
+                  VorlintOutcomeText(error));
         }
     }
     VorlintSetMainWindow(nullptr);
@@ -385,11 +414,11 @@ int wmain(int argc, wchar_t** argv)
 {
     Options options;
     if (!ParseOptions(argc, argv, &options)) {
-        fputs(kUsage, stderr);
+        PrintUsage(stderr);
         return 2;
     }
     if (options.help) {
-        fputs(kUsage, stdout);
+        PrintUsage(stdout);
         return 0;
     }
     // An empty --dll or --bridge means the default, as no option does.

@@ -45,10 +45,23 @@ struct Hosting {
 
 Hosting hosting;
 
-bool OtherWidth(HWND window)
+bool OtherWidth(int width)
 {
-    const int width = WindowWidth(window);
-    return width != 0 && width != OWN_WIDTH;
+    return (width == 32 || width == 64) && width != OWN_WIDTH;
+}
+
+// A window of a machine we build nothing for: nothing of ours goes there.
+LRESULT UnsupportedMachine()
+{
+    SetLastError(ERROR_EXE_MACHINE_TYPE_MISMATCH);
+    return 0;
+}
+
+// No bridge of the other width to carry the command.
+LRESULT NoBridge()
+{
+    SetLastError(ERROR_PIPE_NOT_CONNECTED);
+    return 0;
 }
 
 // A request with the flags that every hook command carries.
@@ -68,11 +81,13 @@ LRESULT Here(const BridgeRequest& request)
     return (LRESULT)SameWidthExecute(&hosting.own, request).result;
 }
 
+// The bridge's answer, with the last error the library there set.
 LRESULT There(const BridgeRequest& request, DWORD timeoutMs)
 {
     BridgeReply reply = {};
     if (!BridgeCall(&hosting.bridge, request, timeoutMs, &reply) || reply.status != BRIDGE_DONE)
-        return 0;
+        return NoBridge();
+    SetLastError(reply.lastError);
     return (LRESULT)reply.result;
 }
 
@@ -116,15 +131,23 @@ void FindBridge(const wchar_t* bridgePath)
         lstrcpyW(hosting.bridgePath, candidate);
 }
 
-// A command for one window: here or through the bridge, by the window's width.
-LRESULT ForWindow(const BridgeRequest& request, DWORD timeoutMs, bool startsBridge)
+// A command for one window: here or through the bridge, by the window's
+// width; to a window of no machine of ours, nowhere.
+LRESULT ForWindow(const BridgeRequest& request, int width, DWORD timeoutMs, bool startsBridge)
 {
-    if (!OtherWidth(BridgeWindow(request.window)))
+    if (width == VORLINT_WIDTH_UNSUPPORTED)
+        return UnsupportedMachine();
+    if (!OtherWidth(width))
         return Here(request);
     // Without a running bridge no hook of ours is left on that thread to act.
     if (startsBridge ? !EnsureBridge() : !BridgeRunning(hosting.bridge))
-        return 0;
+        return NoBridge();
     return There(request, timeoutMs);
+}
+
+LRESULT ForWindow(const BridgeRequest& request, DWORD timeoutMs, bool startsBridge)
+{
+    return ForWindow(request, WindowWidth(BridgeWindow(request.window)), timeoutMs, startsBridge);
 }
 
 }  // namespace
@@ -177,13 +200,19 @@ extern "C" LRESULT VorlintSetHookWindow(HWND window, BYTE followActivation,
     hosting.pauseItemEnabled = pauseItemEnabled ? 1 : 0;
     BridgeRequest request = Request(BRIDGE_SET_HOOK_WINDOW, window);
     request.followActivation = followActivation;
-    if (OtherWidth(window)) {
-        Here(Request(BRIDGE_SET_FLAGS, nullptr));
-        return ForWindow(request, SET_HOOK_REPLY_MS, true);
+    const int width = WindowWidth(window);
+    if (width != VORLINT_WIDTH_UNSUPPORTED && !OtherWidth(width)) {
+        const LRESULT answer = Here(request);
+        ThereIfRunning(Request(BRIDGE_SET_FLAGS, nullptr));
+        return answer;
     }
-    const LRESULT answer = Here(request);
-    ThereIfRunning(Request(BRIDGE_SET_FLAGS, nullptr));
-    return answer;
+    Here(Request(BRIDGE_SET_FLAGS, nullptr));
+    if (width == VORLINT_WIDTH_UNSUPPORTED) {
+        // Refused, but the settings are written for both widths all the same.
+        ThereIfRunning(Request(BRIDGE_SET_FLAGS, nullptr));
+        return UnsupportedMachine();
+    }
+    return ForWindow(request, width, SET_HOOK_REPLY_MS, true);
 }
 
 extern "C" LRESULT VorlintUnHookWindow(HWND window)

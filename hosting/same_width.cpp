@@ -110,7 +110,8 @@ BridgeReply SameWidthExecute(SameWidth* half, const BridgeRequest& request)
     case BRIDGE_UNHOOK_WINDOW: reply.result = half->unHookWindow(window); break;
     case BRIDGE_SET_IME_HOOK: reply.result = SetImeHook(half, window); break;
     case BRIDGE_REMOVE_IME_HOOK: reply.result = RemoveImeHook(half, window); break;
-    default: reply.status = BRIDGE_UNKNOWN; break;
+    default: reply.status = BRIDGE_UNKNOWN; return reply;
     }
+    reply.lastError = GetLastError();
     return reply;
 }

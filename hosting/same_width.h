@@ -31,5 +31,6 @@ bool SameWidthLoad(SameWidth* half, const wchar_t* libraryPath);
 // Removes the IME-off hooks and frees the library.
 void SameWidthFree(SameWidth* half);
 // Carries out a request of the settings, hook or IME-off commands; any other
-// is answered BRIDGE_UNKNOWN. The last error is the library's.
+// is answered BRIDGE_UNKNOWN. The last error is the library's, here and in
+// the reply.
 BridgeReply SameWidthExecute(SameWidth* half, const BridgeRequest& request);

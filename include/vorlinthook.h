@@ -74,6 +74,23 @@ extern "C" {
 #define VORLINT_UNHOOK_SENDS       3
 #define VORLINT_REPAINT_TIMEOUT_MS 2000
 
+/* How a hook command went, in GetLastError after TalmorSetHookWindow or
+ * TalmorUnHookWindow returns:
+ *   ERROR_SUCCESS (0)            the target took it in time; the answer is its
+ *   ERROR_TIMEOUT                the target is busy or hung: the command takes
+ *                                effect, whole, when it takes messages again
+ *   ERROR_INVALID_WINDOW_HANDLE  not a window, the desktop window, a broadcast
+ *                                handle, or a window that went meanwhile
+ *   ERROR_ACCESS_DENIED          the system refused the send while the window
+ *                                exists: it belongs to a process at a higher
+ *                                integrity level (an elevated one) than the
+ *                                host; nothing is left behind, and the command
+ *                                never takes effect
+ * Every answer but ERROR_SUCCESS comes with 0.
+ * A host that runs elevated gets the notifications of ordinary applications:
+ * TalmorSetMainWindow lets WM_COPYDATA through that window's message filter
+ * (that window only); its checks of each notification stay its own. */
+
 /* Exported names, for GetProcAddress. The 32-bit vorlinthook.dll exports the
  * caption hook under its stdcall-decorated name; the 64-bit vorlinthook64.dll,
  * whose calls have no decoration, under the plain one. */

@@ -27,6 +27,20 @@
  * each send to a target VORLINT_SEND_TIMEOUT_MS), plus the bridge's pipe; a
  * window whose width has no library or bridge available answers 0.
  * Call these functions from one thread, the thread of the main window.
+ *
+ * VorlintSetHookWindow and VorlintUnHookWindow answer as the library's
+ * commands do, for windows of either width, with the same last error
+ * (vorlinthook.h: 0, ERROR_TIMEOUT, ERROR_INVALID_WINDOW_HANDLE,
+ * ERROR_ACCESS_DENIED for a window of an elevated process), and two of
+ * their own, each with the answer 0:
+ *   ERROR_EXE_MACHINE_TYPE_MISMATCH  the window's process is of a machine we
+ *                                    build no library for (a native ARM64
+ *                                    one, say): nothing is loaded into it and
+ *                                    no bridge is started for it
+ *   ERROR_PIPE_NOT_CONNECTED         the window is of the other width and no
+ *                                    bridge of that width answered
+ * VorlintSetImeHook and VorlintRemoveImeHook refuse such windows the same way.
+ * VorlintOutcomeText gives the words a host shows its user for each.
  */
 #ifndef VORLINTHOSTING_H
 #define VORLINTHOSTING_H
@@ -57,8 +71,17 @@ LRESULT VorlintUnHookWindow(HWND window);
 BOOL    VorlintSetImeHook(HWND window);
 BOOL    VorlintRemoveImeHook(HWND window);
 
-/* 32 or 64: the width of the process that owns the window; 0 for no window. */
+/* A window's width when its process is of a machine neither library is built for. */
+#define VORLINT_WIDTH_UNSUPPORTED (-1)
+
+/* 32 or 64: the width of the process that owns the window; 0 for no window;
+ * VORLINT_WIDTH_UNSUPPORTED for a process of another machine (ARM64, ARM). */
 int     VorlintWindowWidth(HWND window);
+
+/* Plain words for how a command went, from the last error it set (see above):
+ * "done", "the window belongs to an elevated process", and so on; "failed"
+ * for any other. The text is static. */
+const wchar_t* VorlintOutcomeText(DWORD lastError);
 /* The bridge's process id, 0 while none runs. */
 DWORD   VorlintBridgeProcessId(void);
 

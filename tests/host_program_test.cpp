@@ -2,6 +2,7 @@
 // target matches no window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +147,65 @@ TEST(HostProgram, OneMissingTargetAmongFoundOnesDecoratesNothing)
     EXPECT_EQ(found.status, 0) << found.output;
     EXPECT_NE(found.output.find("button shown"), std::string::npos) << found.output;
     EXPECT_NE(found.output.find("released"), std::string::npos) << found.output;
+}
+
+// The output with its lines ended by "\n" alone.
+std::string Unix(std::string text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// Each window's line ends in the words of the hosting library for how its
+// command went. The help lists them all, those of the outcomes that no
+// window under Wine can give too (an elevated process, another machine).
+TEST(HostProgram, SaysHowEachCommandWent)
+{
+    const HostRun help = RunHost(L"--help");
+    ASSERT_EQ(help.status, 0) << help.output;
+    for (const char* words :
+         {"done", "the window is busy: this takes effect when it answers again",
+          "not a window, or the window has closed", "the window belongs to an elevated process",
+          "the window belongs to a process of a machine type (such as ARM64) this library is "
+          "not built for",
+          "the bridge for windows of the other width is not running"})
+        EXPECT_NE(Unix(help.output).find(std::string("\n  ") + words + "\n"), std::string::npos)
+            << words << "\n" << help.output;
+
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Host program outcome"));
+    HWND main = target.Main();
+    const std::string handle = [&] {
+        std::string narrow;
+        for (wchar_t c : Handle(main))
+            narrow += (char)c;
+        return narrow;
+    }();
+    HostRun taken = RunHost(L"--window " + Handle(main) + L" --seconds 1");
+    taken.output = Unix(taken.output);
+    EXPECT_EQ(taken.status, 0) << taken.output;
+    EXPECT_NE(taken.output.find("decorated " + handle + " \"Host program outcome\" (32-bit, "),
+              std::string::npos) << taken.output;
+    EXPECT_NE(taken.output.find("button shown): done\n"), std::string::npos) << taken.output;
+    EXPECT_NE(taken.output.find("released " + handle + ": done\n"), std::string::npos)
+        << taken.output;
+    EXPECT_FALSE(Decorated(main));
+
+    // Busy through both commands: each takes effect when the target wakes.
+    target.Post(TARGET_HANG, 15000);
+    Sleep(300);
+    HostRun late = RunHost(L"--window " + Handle(main) + L" --seconds 1");
+    late.output = Unix(late.output);
+    EXPECT_EQ(late.status, 0) << late.output;
+    EXPECT_NE(late.output.find(
+                  "button not shown): the window is busy: this takes effect when it answers again\n"),
+              std::string::npos) << late.output;
+    EXPECT_NE(late.output.find("released " + handle +
+                               ": the window is busy: this takes effect when it answers again\n"),
+              std::string::npos) << late.output;
+    ASSERT_TRUE(target.AwakeAgain());
+    EXPECT_FALSE(Decorated(main)) << "decorated, then released, in that order";
+    EXPECT_TRUE(target.Alive());
 }
 
 }  // namespace

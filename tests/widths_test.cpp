@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "bridge_client.h"
 #include "bridge_protocol.h"
 #include "host_fixture.h"
 #include "user_input.h"
@@ -247,6 +248,87 @@ TEST_F(BothWidths, TheBridgeRefusesCommandsFromAProcessThatDidNotStartIt)
     VorlintSetGlobalScreenShareState(2);
     EXPECT_EQ(Field(OtherSettings(), "shareState"), 2);
     VorlintSetGlobalScreenShareState(1);
+}
+
+// What the host gets from a command: the answer and the last error.
+struct Outcome {
+    LRESULT answer;
+    DWORD error;
+};
+
+template <typename Call> Outcome OutcomeOf(Call call)
+{
+    SetLastError(ERROR_IO_PENDING);  // what the pipe leaves: never what the host is told
+    const LRESULT answer = call();
+    return {answer, GetLastError()};
+}
+
+// A window of the other width goes through the bridge, one of this width to
+// the library here: the host learns the same of both, the answer and the last
+// error alike.
+TEST_F(BothWidths, TheAnswerAndTheLastErrorCrossTheBridge)
+{
+    StartBoth(L"Widths outcome");
+    Outcome set[2], unhook[2], busy[2];
+    TargetProcess* targets[2] = {&other_, &own_};
+    for (int i = 0; i < 2; ++i) {
+        HWND window = targets[i]->Main();
+        set[i] = OutcomeOf([&] { return VorlintSetHookWindow(window, 0, 0, 1); });
+        EXPECT_EQ(set[i].error, (DWORD)ERROR_SUCCESS) << Hex(window);
+        EXPECT_TRUE(Ours(window));
+        unhook[i] = OutcomeOf([&] { return VorlintUnHookWindow(window); });
+        EXPECT_EQ(unhook[i].error, (DWORD)ERROR_SUCCESS) << Hex(window);
+        EXPECT_FALSE(Ours(window));
+
+        // Busy past the bound: the command takes effect when the target wakes.
+        targets[i]->Post(TARGET_HANG, 7000);
+        Sleep(300);
+        busy[i] = OutcomeOf([&] { return VorlintSetHookWindow(window, 0, 0, 1); });
+        EXPECT_EQ(busy[i].answer, 0) << Hex(window);
+        EXPECT_EQ(busy[i].error, (DWORD)ERROR_TIMEOUT) << Hex(window);
+        ASSERT_TRUE(targets[i]->AwakeAgain());
+        EXPECT_TRUE(Ours(window)) << "the decoration arrived late";
+        VorlintUnHookWindow(window);
+    }
+    EXPECT_EQ(set[0].answer, set[1].answer);
+    EXPECT_EQ(unhook[0].answer, unhook[1].answer);
+
+    // Refused handles, whichever width they take: the desktop window (of the
+    // desktop's process, 64-bit here) and a window that went.
+    HWND gone = CreateWindowExW(0, L"STATIC", L"gone", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
+                                nullptr, nullptr);
+    DestroyWindow(gone);
+    for (HWND refused : {GetDesktopWindow(), gone}) {
+        for (const Outcome& outcome :
+             {OutcomeOf([&] { return VorlintSetHookWindow(refused, 0, 0, 1); }),
+              OutcomeOf([&] { return VorlintUnHookWindow(refused); })}) {
+            EXPECT_EQ(outcome.answer, 0) << Hex(refused);
+            EXPECT_EQ(outcome.error, (DWORD)ERROR_INVALID_WINDOW_HANDLE) << Hex(refused);
+        }
+    }
+
+    // A gone window has no width, so the host keeps it here; the bridge,
+    // asked straight, refuses it with the same error.
+    const DWORD pid = VorlintBridgeProcessId();
+    ASSERT_NE(pid, 0u);
+    BridgeClient straight = {};
+    straight.process = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+    ASSERT_NE(straight.process, nullptr);
+    straight.pid = pid;
+    BridgePipeName(pid, straight.pipe, sizeof(straight.pipe) / sizeof(wchar_t));
+    for (BridgeCommand command : {BRIDGE_SET_HOOK_WINDOW, BRIDGE_UNHOOK_WINDOW}) {
+        BridgeRequest request = {};
+        request.command = command;
+        request.window = BridgeWindowValue(gone);
+        request.pauseItemEnabled = 1;
+        BridgeReply reply = {};
+        ASSERT_TRUE(BridgeCall(&straight, request, 5000, &reply)) << command;
+        EXPECT_EQ(reply.status, (UINT32)BRIDGE_DONE) << command;
+        EXPECT_EQ(reply.result, 0) << command;
+        EXPECT_EQ(reply.lastError, (UINT32)ERROR_INVALID_WINDOW_HANDLE) << command;
+    }
+    CloseHandle(straight.process);
+    EXPECT_EQ(VorlintBridgeProcessId(), pid);
 }
 
 // A process that connects and says nothing is dropped within the bridge's

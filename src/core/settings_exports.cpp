@@ -1,5 +1,6 @@
 // The host's settings exports and the hook-handle exports.
 #include "vorlinthook.h"
+#include "core/elevation.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
@@ -39,6 +40,7 @@ extern "C" void __cdecl TalmorSetMainWindow(HWND window)
         return;
     }
     sharedSettingsWrites->mainWindow = window;
+    LetNotificationsThrough(window);
 }
 
 extern "C" void __cdecl TalmorSetGlobalScreenShareState(int state)

@@ -27,31 +27,61 @@ static UINT CommandMessage()
     return message;
 }
 
-// One message of a command. Handled in time, it yields the target's answer.
-// A target busy past the bound does not lose it: the send that timed out is
-// dropped, so the message goes again without waiting, to be handled (by the
-// caption hook too) when the target takes messages again; late is set, and
-// every later message of the command goes the same way, behind it.
-static LRESULT SendToTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool* late)
+SendOutcome SendOutcomeOf(bool sent, DWORD error, bool windowExists)
 {
-    if (!*late) {
-        DWORD_PTR answer = 0;
-        if (SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
-                                HOST_SEND_TIMEOUT_MS, &answer))
-            return (LRESULT)answer;
-        if (!IsWindow(window))
-            return 0;  // gone: nothing to deliver later
-        *late = true;
+    if (sent)
+        return SEND_ANSWERED;
+    if (!windowExists)
+        return SEND_GONE;
+    // The system says so only for a window that exists and that it shields
+    // from us; any other failure of an existing window is a busy or hung one.
+    return error == ERROR_ACCESS_DENIED ? SEND_REFUSED : SEND_LATE;
+}
+
+DWORD CommandLastError(SendOutcome outcome)
+{
+    switch (outcome) {
+    case SEND_ANSWERED: return ERROR_SUCCESS;
+    case SEND_LATE: return ERROR_TIMEOUT;
+    case SEND_REFUSED: return ERROR_ACCESS_DENIED;
+    case SEND_GONE: break;
     }
-    SendNotifyMessageW(window, message, wParam, lParam);
+    return ERROR_INVALID_WINDOW_HANDLE;
+}
+
+bool CommandKeepsHook(SendOutcome outcome)
+{
+    return outcome == SEND_ANSWERED || outcome == SEND_LATE;
+}
+
+// One message of a command, by how the command went so far. Handled in time,
+// it yields the target's answer. A target busy past the bound does not lose
+// it: the send that timed out is dropped, so the message goes again without
+// waiting, to be handled (by the caption hook too) when the target takes
+// messages again; every later message of the command goes the same way,
+// behind it. A window the system refuses us, or one that went, is sent
+// nothing more.
+static LRESULT SendToTarget(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                            SendOutcome* outcome)
+{
+    if (*outcome == SEND_ANSWERED) {
+        DWORD_PTR answer = 0;
+        SetLastError(ERROR_SUCCESS);  // a failed send is read by the error it leaves
+        const bool sent = SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG,
+                                              HOST_SEND_TIMEOUT_MS, &answer) != 0;
+        *outcome = SendOutcomeOf(sent, GetLastError(), sent || IsWindow(window));
+        if (sent)
+            return (LRESULT)answer;
+    }
+    if (*outcome == SEND_LATE)
+        SendNotifyMessageW(window, message, wParam, lParam);
     return 0;
 }
 
-// The host learns how the command went from the last error: 0 when the target
-// handled it in time, ERROR_TIMEOUT when it takes effect later.
-static LRESULT AnswerWithLastError(LRESULT answer, bool late)
+// The host learns how the command went from the last error.
+static LRESULT AnswerWithLastError(LRESULT answer, SendOutcome outcome)
 {
-    SetLastError(late ? ERROR_TIMEOUT : ERROR_SUCCESS);
+    SetLastError(CommandLastError(outcome));
     return answer;
 }
 
@@ -72,16 +102,18 @@ extern "C" LRESULT __cdecl TalmorSetHookWindow(HWND window, BYTE followActivatio
     HHOOK hook = thread ? SetWindowsHookExW(WH_CALLWNDPROCRET, TalmorWindowCaptionHookProc,
                                             processState.module.moduleInstance, thread)
                         : nullptr;
-    bool late = false;
+    SendOutcome outcome = SEND_ANSWERED;
     LRESULT answer = SendToTarget(window, CommandMessage(),
                                   followActivation ? CAPTION_ON_FOLLOW : CAPTION_ON,
-                                  (LPARAM)hook, &late);
-    if (!late && hook && !IsWindow(window)) {
-        UnhookWindowsHookEx(hook);  // the window went before it could take the hook
-        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-        return 0;
+                                  (LPARAM)hook, &outcome);
+    if (outcome == SEND_ANSWERED && !IsWindow(window))
+        outcome = SEND_GONE;  // the window went before it could take the hook
+    if (!CommandKeepsHook(outcome)) {
+        if (hook)
+            UnhookWindowsHookEx(hook);
+        answer = 0;
     }
-    return AnswerWithLastError(answer, late);
+    return AnswerWithLastError(answer, outcome);
 }
 
 extern "C" LRESULT __cdecl TalmorUnHookWindow(HWND window)
@@ -91,10 +123,10 @@ extern "C" LRESULT __cdecl TalmorUnHookWindow(HWND window)
         return 0;
     }
     Trace("TALMORUNHOOKWINDOW:****");
-    bool late = false;
-    SendToTarget(window, WM_CANCELMODE, 0, 0, &late);
-    SendToTarget(window, WM_KILLFOCUS, 0, 0, &late);
+    SendOutcome outcome = SEND_ANSWERED;
+    SendToTarget(window, WM_CANCELMODE, 0, 0, &outcome);
+    SendToTarget(window, WM_KILLFOCUS, 0, 0, &outcome);
     Trace("TALMORUNHOOKWINDOW: Sending CAPTION_OFF message for %x", window);
-    LRESULT answer = SendToTarget(window, CommandMessage(), CAPTION_OFF, 0, &late);
-    return AnswerWithLastError(answer, late);
+    LRESULT answer = SendToTarget(window, CommandMessage(), CAPTION_OFF, 0, &outcome);
+    return AnswerWithLastError(answer, outcome);
 }

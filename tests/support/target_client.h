@@ -36,6 +36,16 @@ public:
     }
     bool OwnProc(HWND window) { return Ask(TARGET_OWN_PROC, (WPARAM)window) == 1; }
     bool Alive() { return Ask(TARGET_MAIN, 0, 3000) != -1 && process_.Wait(0) == -1; }
+    // Waits until a target that was busy (TARGET_HANG) answers again.
+    bool AwakeAgain()
+    {
+        for (int i = 0; i < 150; ++i) {
+            if (Ask(TARGET_MAIN, 0, 1000) != -1)
+                return true;
+            Sleep(100);
+        }
+        return false;
+    }
     long ExitCode(DWORD wait) { return process_.Wait(wait); }
     void Kill() { process_.Kill(); }
     DWORD Id() const { return process_.Id(); }
