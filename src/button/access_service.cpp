@@ -94,11 +94,22 @@ static bool LoadFunctions()
     access.loaded = Load(ole, "CoInitializeEx", &f.coInitializeEx) &&
                     Load(ole, "CoUninitialize", &f.coUninitialize) &&
                     Load(ole, "CoDisconnectObject", &f.coDisconnectObject) &&
+                    Load(ole, "CoLockObjectExternal", &f.coLockObjectExternal) &&
                     Load(automation, "SysAllocString", &f.sysAllocString) &&
                     Load(accessibility, "LresultFromObject", &f.lresultFromObject) &&
                     Load(accessibility, "CreateStdAccessibleObject",
                          &f.createStdAccessibleObject);
     return access.loaded;
+}
+
+// Each object's stub lives as long as the object: without this lock every
+// request whose client let go of the last proxy before the next one made a
+// stub afresh, and what COM keeps of each (1 KB in the target under Wine)
+// stayed. The disconnection ends the lock with everything else.
+static void KeepStub(IAccessible* object)
+{
+    if (object)
+        access.functions.coLockObjectExternal(object, TRUE, FALSE);
 }
 
 // Disconnected first: a client's call then fails in COM, never reaches us.
@@ -150,8 +161,10 @@ static ButtonAccessible* ButtonOf(AccessEntry& entry, HWND overlay)
         entry.button->Release();
         entry.button = nullptr;
     }
-    if (entry.button == nullptr)
+    if (entry.button == nullptr) {
         entry.button = ButtonAccessible::Create(entry.window, overlay);
+        KeepStub(entry.button);
+    }
     return entry.button;
 }
 
@@ -180,6 +193,7 @@ static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
         entry->titleBar = TitleBarAccessible::Create(window, system, button);
         if (entry->titleBar == nullptr && system)
             system->Release();
+        KeepStub(entry->titleBar);
         if (entry->titleBar) {
             // Events name the button by its child id after the system's children.
             InterlockedExchange(&access.systemChildren, entry->titleBar->SystemChildren());

@@ -20,6 +20,8 @@ struct AccessFunctions {
     HRESULT(WINAPI* coInitializeEx)(void*, DWORD) = nullptr;
     void(WINAPI* coUninitialize)() = nullptr;
     HRESULT(WINAPI* coDisconnectObject)(void* unknown, DWORD) = nullptr;
+    HRESULT(WINAPI* coLockObjectExternal)(void* unknown, BOOL lock, BOOL lastUnlockReleases) =
+        nullptr;
     wchar_t*(WINAPI* sysAllocString)(const wchar_t*) = nullptr;
     LRESULT(WINAPI* lresultFromObject)(const GUID& iid, WPARAM, void* unknown) = nullptr;
     HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, const GUID& iid, void**) = nullptr;

@@ -66,7 +66,10 @@ enum {
     TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
     TARGET_APARTMENT,                   // the main thread's COM apartment: what
                                         // CoInitializeEx(multithreaded) answers there (undone)
+    TARGET_MEMORY_KB,                   // wParam TargetMemory: that figure of this process, in KB
 };
+// What TARGET_MEMORY_KB reads, as the system reports it of the process.
+enum TargetMemory { MEMORY_PRIVATE, MEMORY_RESIDENT };
 // Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
 
 // Started with "standin", the target loads the suite's stand-in dwmapi.dll
