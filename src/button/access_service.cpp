@@ -279,6 +279,7 @@ static DWORD WINAPI ServerMain(void* parameter)
         server = nullptr;
         lost = true;
     }
+    InterlockedExchange(&access.starting, 0);
     SetEvent(ready);
     if (server) {
         MSG message;
@@ -295,15 +296,20 @@ static DWORD WINAPI ServerMain(void* parameter)
     FreeLibraryAndExitThread(held, 0);
 }
 
-// Under the exclusive lock. The new thread's handle replaces the last one's.
-static HWND StartServer()
+// Under the exclusive lock: a new thread, unless one started within the
+// bound is still starting; the event that says it is ready, to be waited on
+// after the lock is let go. The new thread's handle replaces the last one's.
+static HANDLE StartServer()
 {
+    const DWORD now = GetTickCount();
+    if (access.starting && now - access.startedAt < ACCESS_START_TIMEOUT_MS)
+        return access.startReady;
     HMODULE held = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)ServerMain,
                             &held))
         return nullptr;
     if (access.startReady == nullptr)
-        access.startReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        access.startReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (access.leftOurCode == nullptr)
         access.leftOurCode = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (access.startReady == nullptr || access.leftOurCode == nullptr) {
@@ -322,20 +328,35 @@ static HWND StartServer()
         CloseHandle(access.thread);
     access.thread = thread;
     access.threadId = id;
-    WaitForSingleObject(access.startReady, ACCESS_START_TIMEOUT_MS);
-    return access.server;
+    access.starting = 1;
+    access.startedAt = now;
+    return access.startReady;
 }
 
 // ---- on a decorated window's thread
 
+static HWND CurrentServer()
+{
+    AcquireSRWLockShared(&access.lock);
+    HWND server = access.server;
+    ReleaseSRWLockShared(&access.lock);
+    return server;
+}
+
+// The lock is held only to start the thread, never across the wait for it:
+// every decorated thread takes it to tell a change.
 static HWND Server()
 {
+    if (HWND server = CurrentServer())
+        return server;
     AcquireSRWLockExclusive(&access.lock);
     HWND server = access.server;
-    if (server == nullptr)
-        server = StartServer();
+    const HANDLE ready = server ? nullptr : StartServer();
     ReleaseSRWLockExclusive(&access.lock);
-    return server;
+    if (ready == nullptr)
+        return server;
+    WaitForSingleObject(ready, ACCESS_START_TIMEOUT_MS);
+    return CurrentServer();
 }
 
 static bool Ask(UINT request, WPARAM wParam, LPARAM lParam, LRESULT* answer)

@@ -42,6 +42,8 @@ struct AccessState {
     DWORD threadId = 0;
     HWND server = nullptr;                 // its message window; null while none runs
     HANDLE startReady = nullptr;           // set by a starting thread: access.server is final
+    volatile LONG starting = 0;            // a thread started and not ready yet
+    DWORD startedAt = 0;                   // when (GetTickCount); under the lock
     HANDLE leftOurCode = nullptr;          // set by the thread just before it frees its hold
     ATOM windowClass = 0;
     bool loaded = false;                   // functions below loaded
