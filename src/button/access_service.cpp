@@ -298,32 +298,27 @@ static DWORD WINAPI ServerMain(void* parameter)
 
 // Under the exclusive lock: a new thread, unless one started within the
 // bound is still starting; the event that says it is ready, to be waited on
-// after the lock is let go. The new thread's handle replaces the last one's.
-static HANDLE StartServer()
+// after the lock is let go. *held, the library's reference for the thread,
+// is handed over (nulled) where a thread starts. The new thread's handle
+// replaces the last one's.
+static HANDLE StartServer(HMODULE* held)
 {
     const DWORD now = GetTickCount();
     if (access.starting && now - access.startedAt < ACCESS_START_TIMEOUT_MS)
         return access.startReady;
-    HMODULE held = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)ServerMain,
-                            &held))
-        return nullptr;
     if (access.startReady == nullptr)
         access.startReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (access.leftOurCode == nullptr)
         access.leftOurCode = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (access.startReady == nullptr || access.leftOurCode == nullptr) {
-        FreeLibrary(held);
+    if (access.startReady == nullptr || access.leftOurCode == nullptr)
         return nullptr;
-    }
     ResetEvent(access.leftOurCode);
     ResetEvent(access.startReady);  // a late signal of a thread given up on
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, ServerMain, held, 0, &id);
-    if (thread == nullptr) {
-        FreeLibrary(held);
+    HANDLE thread = CreateThread(nullptr, 0, ServerMain, *held, 0, &id);
+    if (thread == nullptr)
         return nullptr;
-    }
+    *held = nullptr;
     if (access.thread)
         CloseHandle(access.thread);
     access.thread = thread;
@@ -343,16 +338,24 @@ static HWND CurrentServer()
     return server;
 }
 
-// The lock is held only to start the thread, never across the wait for it:
-// every decorated thread takes it to tell a change.
+// The lock is held only to start the thread, never across a wait: not the
+// wait for the thread, nor the loader's for the library's reference (taken
+// before, let go after where no thread took it). Every decorated thread
+// takes the lock to tell a change.
 static HWND Server()
 {
     if (HWND server = CurrentServer())
         return server;
+    HMODULE held = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)ServerMain,
+                            &held))
+        return nullptr;
     AcquireSRWLockExclusive(&access.lock);
     HWND server = access.server;
-    const HANDLE ready = server ? nullptr : StartServer();
+    const HANDLE ready = server ? nullptr : StartServer(&held);
     ReleaseSRWLockExclusive(&access.lock);
+    if (held)
+        FreeLibrary(held);  // no thread took it: one more than the caller's own
     if (ready == nullptr)
         return server;
     WaitForSingleObject(ready, ACCESS_START_TIMEOUT_MS);
