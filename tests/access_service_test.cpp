@@ -60,6 +60,7 @@ protected:
         f.coLockObjectExternal = (decltype(f.coLockObjectExternal))CoLockObjectExternal;
         f.sysAllocString = SysAllocString;
         f.lresultFromObject = (decltype(f.lresultFromObject))LresultFromObject;
+        f.objectFromLresult = (decltype(f.objectFromLresult))ObjectFromLresult;
         f.createStdAccessibleObject =
             (decltype(f.createStdAccessibleObject))CreateStdAccessibleObject;
         access.loaded = true;

@@ -217,6 +217,19 @@ public:
                                     PAGE_READWRITE);
         return memory ? new (memory) SendingTitleBar(window, sendTo) : nullptr;
     }
+    // The first count after SlowCount() is set takes that long.
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override
+    {
+        if (DWORD ms = InterlockedExchange(&SlowCount(), 0))
+            Sleep(ms);
+        *count = SYSTEM_CHILDREN;
+        return S_OK;
+    }
+    static volatile LONG& SlowCount()
+    {
+        static volatile LONG ms = 0;
+        return ms;
+    }
     HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override
     {
         SendMessageW(sendTo_, WM_APP, 0, 0);
@@ -301,6 +314,7 @@ protected:
         f.coLockObjectExternal = (decltype(f.coLockObjectExternal))CoLockObjectExternal;
         f.sysAllocString = SysAllocString;
         f.lresultFromObject = (decltype(f.lresultFromObject))LresultFromObject;
+        f.objectFromLresult = (decltype(f.objectFromLresult))ObjectFromLresult;
         f.createStdAccessibleObject = MakeSystemObject;
         access.loaded = true;
         WNDCLASSW windowClass = {};
@@ -312,6 +326,7 @@ protected:
                                      nullptr, windowClass.hInstance, nullptr);
         ASSERT_NE(SendTarget(), nullptr);
         SendingTitleBar::Freed() = 0;
+        SendingTitleBar::SlowCount() = 0;
         FreedInSend() = -1;
     }
     void TearDown() override
@@ -362,6 +377,46 @@ TEST_F(ForwardedCall, ReleaseInsideTheSystemsSendTakesEffectAfterTheCall)
     EXPECT_NE(titleBar->get_accName(Child(2), &after), S_OK) << "a released title bar answers";
     if (after)
         SysFreeString(after);
+    titleBar->Release();
+}
+
+
+LRESULT Untaken()
+{
+    for (const AccessAnswer& slot : processState.access.answers)
+        if (slot.answer != 0)
+            return (LRESULT)slot.answer;
+    return 0;
+}
+
+// The access thread busy past the bound of the asking thread's wait: that
+// thread gives up, and the answer made after it is taken back at the next
+// request, nothing of it left for a client to take.
+TEST_F(ForwardedCall, AnAnswerGivenUpOnIsTakenBack)
+{
+    SendingTitleBar::SlowCount() = ACCESS_REQUEST_TIMEOUT_MS + 500;  // at the title bar's making
+    IAccessible* titleBar = nullptr;
+    const HRESULT first = AccessibleObjectFromWindow(window_, (DWORD)OBJID_TITLEBAR,
+                                                     IID_IAccessible, (void**)&titleBar);
+    printf("the request given up on: 0x%08lX\n", (unsigned long)first);
+    if (titleBar)  // the window's own answer (Wine has none)
+        titleBar->Release();
+    LRESULT untaken = 0;
+    for (int i = 0; i < 100 && (untaken = Untaken()) == 0; ++i)
+        PumpMessages(20);
+    ASSERT_NE(untaken, 0) << "the late answer was made";
+    PumpMessages(ACCESS_REQUEST_TIMEOUT_MS + 200);  // older than any wait for it
+
+    titleBar = nullptr;
+    ASSERT_TRUE(SUCCEEDED(AccessibleObjectFromWindow(window_, (DWORD)OBJID_TITLEBAR,
+                                                     IID_IAccessible, (void**)&titleBar)));
+    ASSERT_NE(titleBar, nullptr);
+    EXPECT_EQ(Untaken(), 0) << "an answer not taken is left";
+    IUnknown* late = nullptr;
+    EXPECT_TRUE(FAILED(ObjectFromLresult(untaken, IID_IUnknown, 0, (void**)&late)))
+        << "the answer given up on could still be taken";
+    if (late)
+        late->Release();
     titleBar->Release();
 }
 

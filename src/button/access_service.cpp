@@ -14,6 +14,8 @@
 
 const GUID ACCESSIBLE_IID = {0x618736e0, 0x3c3d, 0x11cf,
                              {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+static const GUID UNKNOWN_IID = {0x00000000, 0x0000, 0x0000,
+                                 {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 enum {
     ACCESS_GET_TITLE_BAR = WM_APP + 1,  // wParam window, lParam WM_GETOBJECT's wParam
@@ -98,7 +100,8 @@ static bool LoadFunctions()
                     Load(automation, "SysAllocString", &f.sysAllocString) &&
                     Load(accessibility, "LresultFromObject", &f.lresultFromObject) &&
                     Load(accessibility, "CreateStdAccessibleObject",
-                         &f.createStdAccessibleObject);
+                         &f.createStdAccessibleObject) &&
+                    Load(accessibility, "ObjectFromLresult", &f.objectFromLresult);
     return access.loaded;
 }
 
@@ -168,14 +171,74 @@ static ButtonAccessible* ButtonOf(AccessEntry& entry, HWND overlay)
     return entry.button;
 }
 
+// ---- answers, made here and taken by the asking thread
+
+// An answer taken back: its reference unmarshalled and let go, its atom and
+// mapping gone with it.
+static void TakeBack(AccessAnswer& slot)
+{
+    const LRESULT answer = (LRESULT)InterlockedExchangePointer((PVOID volatile*)&slot.answer,
+                                                               nullptr);
+    if (answer == 0)
+        return;  // taken by the asking thread
+    IUnknown* object = nullptr;
+    if (SUCCEEDED(access.functions.objectFromLresult(answer, UNKNOWN_IID, 0, (void**)&object)) &&
+        object)
+        object->Release();
+}
+
+// Answers that their asking threads have given up on (older than the bound
+// of their wait), or all of them at the end.
+static void TakeBackGivenUp(bool all)
+{
+    const DWORD now = GetTickCount();
+    for (AccessAnswer& slot : access.answers)
+        if (slot.answer != 0 && (all || now - slot.madeAt > ACCESS_REQUEST_TIMEOUT_MS))
+            TakeBack(slot);
+}
+
+// Where every slot is in use, the oldest answer is taken back for the new one.
+static void Record(LRESULT answer)
+{
+    AccessAnswer* slot = nullptr;
+    for (AccessAnswer& each : access.answers)
+        if (each.answer == 0) {
+            slot = &each;
+            break;
+        }
+    if (slot == nullptr) {
+        slot = &access.answers[0];
+        for (AccessAnswer& each : access.answers)
+            if (GetTickCount() - each.madeAt > GetTickCount() - slot->madeAt)
+                slot = &each;
+        TakeBack(*slot);
+    }
+    slot->madeAt = GetTickCount();
+    InterlockedExchangePointer((PVOID volatile*)&slot->answer, (PVOID)answer);
+}
+
+// On the asking thread: false where the access thread took it back first.
+static bool Take(LRESULT answer)
+{
+    for (AccessAnswer& slot : access.answers)
+        if (InterlockedCompareExchangePointer((PVOID volatile*)&slot.answer, nullptr,
+                                              (PVOID)answer) == (PVOID)answer)
+            return true;
+    return false;
+}
+
 // A failure is no answer: the request then goes on to the window's own procedure.
 static LRESULT Answer(IAccessible* object, LPARAM getObjectWParam)
 {
+    TakeBackGivenUp(false);
     const LRESULT answer =
         object ? access.functions.lresultFromObject(ACCESSIBLE_IID, (WPARAM)getObjectWParam,
                                                     object)
                : 0;
-    return answer < 0 ? 0 : answer;
+    if (answer <= 0)
+        return 0;
+    Record(answer);
+    return answer;
 }
 
 static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
@@ -211,6 +274,7 @@ static LRESULT ServeButton(HWND overlay, LPARAM getObjectWParam)
 
 static void Retire(HWND server)
 {
+    TakeBackGivenUp(true);
     AcquireSRWLockExclusive(&access.lock);
     access.server = nullptr;  // a later request starts a new thread
     ReleaseSRWLockExclusive(&access.lock);
@@ -373,7 +437,7 @@ static bool Ask(UINT request, WPARAM wParam, LPARAM lParam, LRESULT* answer)
         if (SendMessageTimeoutW(server, request, wParam, lParam, SMTO_NORMAL,
                                 ACCESS_REQUEST_TIMEOUT_MS, &result)) {
             *answer = (LRESULT)result;
-            return result != 0;
+            return result != 0 && Take((LRESULT)result);
         }
         if (IsWindow(server))
             return false;  // busy past the bound

@@ -8,6 +8,8 @@
 // Windows of one process told of at once: those a client asked about, and
 // those whose events went to listeners before any client asked.
 enum { MAX_ACCESS_WINDOWS = 64 };
+// Answers made and not yet taken by the thread that asked for them.
+enum { MAX_UNTAKEN_ANSWERS = 8 };
 
 class ButtonAccessible;
 class TitleBarAccessible;
@@ -25,6 +27,15 @@ struct AccessFunctions {
     wchar_t*(WINAPI* sysAllocString)(const wchar_t*) = nullptr;
     LRESULT(WINAPI* lresultFromObject)(const GUID& iid, WPARAM, void* unknown) = nullptr;
     HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, const GUID& iid, void**) = nullptr;
+    HRESULT(WINAPI* objectFromLresult)(LRESULT, const GUID& iid, WPARAM, void**) = nullptr;
+};
+
+// An answer to WM_GETOBJECT (a marshalled reference), from its making on the
+// access thread until the asking thread takes it, or the access thread takes
+// it back once that thread has given up.
+struct AccessAnswer {
+    volatile LONG_PTR answer = 0;  // 0: a free slot
+    DWORD madeAt = 0;              // GetTickCount
 };
 
 // A window a client asked about, its objects living on the access thread;
@@ -51,4 +62,5 @@ struct AccessState {
     volatile LONG systemChildren = -1;     // children of the system's title bar; -1 not yet known
     AccessFunctions functions;
     AccessEntry entries[MAX_ACCESS_WINDOWS];
+    AccessAnswer answers[MAX_UNTAKEN_ANSWERS];
 };
