@@ -952,6 +952,102 @@ TEST_F(AccessibleButton, NamesInTheProcessLanguage)
     Release(main);
 }
 
+// ---- memory per request
+
+// The target's memory after the first and after the last half of a run of
+// requests, each an object got from another process, asked one thing and
+// released: private bytes and resident set as the system reports them.
+struct Halves {
+    LRESULT privateKb[2], residentKb[2];
+    int answered;
+};
+
+enum { REQUESTS_PER_HALF = 500, REQUESTS_WARM = 50 };
+
+Halves Requests(TargetProcess& target, HWND window, LONG objectId)
+{
+    Halves h = {};
+    auto ask = [&](int times) {
+        for (int i = 0; i < times; ++i) {
+            IAccessible* object = nullptr;
+            if (FAILED(AccessibleObjectFromWindow(window, (DWORD)objectId, IID_IAccessible,
+                                                  (void**)&object)) ||
+                object == nullptr)
+                continue;
+            long count = -1;
+            h.answered += SUCCEEDED(object->get_accChildCount(&count)) ? 1 : 0;
+            object->Release();
+        }
+    };
+    ask(REQUESTS_WARM);  // the thread started, the system libraries loaded
+    for (int half = 0; half < 2; ++half) {
+        ask(REQUESTS_PER_HALF);
+        PumpMessages(200);  // releases on their way are taken
+        h.privateKb[half] = target.Ask(TARGET_MEMORY_KB, MEMORY_PRIVATE);
+        h.residentKb[half] = target.Ask(TARGET_MEMORY_KB, MEMORY_RESIDENT);
+    }
+    h.answered -= REQUESTS_WARM;
+    return h;
+}
+
+LRESULT Growth(const Halves& h, bool resident)
+{
+    return resident ? h.residentKb[1] - h.residentKb[0] : h.privateKb[1] - h.privateKb[0];
+}
+
+// A screen reader asks on every focus change and pointer move: the target's
+// memory after the last 500 requests is that after the first 500, for the
+// title bar (frame mode) and the overlay's client object alike, as it is for
+// the system's own objects of an undecorated window.
+TEST_F(AccessibleButton, RequestsLeaveTheTargetsMemoryFlat)
+{
+    // Noise: what the same run of the system's own objects moves, and a few pages.
+    enum { NOISE_KB = 48 };
+    ASSERT_TRUE(target_.Start(L"Accessible memory"));
+    const HWND plain = (HWND)target_.Ask(TARGET_NEW_WINDOW);
+    ASSERT_NE(plain, nullptr);
+    const Halves baseline[] = {Requests(target_, plain, OBJID_TITLEBAR),
+                               Requests(target_, plain, OBJID_CLIENT)};
+    const HWND main = Decorate(target_);
+    const Halves titleBar = Requests(target_, main, OBJID_TITLEBAR);
+
+    ASSERT_TRUE(ReportWindows10For(COMPOSED_PEER));
+    block_->lastHookedWindow = nullptr;
+    TargetProcess composed;
+    ASSERT_TRUE(composed.Start(L"Accessible memory overlay", L"", COMPOSED_PEER));
+    const HWND composedMain = composed.Main();
+    SetForegroundWindow(composedMain);
+    hookWindow_(composedMain, 0, 0, 1);
+    const HWND overlay = WaitForOverlayOf(composed.Id(), composedMain, true);
+    ASSERT_NE(overlay, nullptr);
+    const Halves button = Requests(composed, overlay, OBJID_CLIENT);
+
+    const bool resident = baseline[0].privateKb[0] <= 0;  // where private bytes are not reported
+    LRESULT noise = 0;
+    for (const Halves& h : baseline) {
+        const LRESULT g = Growth(h, resident);
+        noise = g > noise ? g : noise;
+    }
+    noise += NOISE_KB;
+    struct Row {
+        const char* name;
+        const Halves& h;
+    } rows[] = {{"system title bar", baseline[0]}, {"system client", baseline[1]},
+                {"our title bar", titleBar}, {"our overlay button", button}};
+    for (const Row& r : rows)
+        printf("%-20s private %ld -> %ld KB, resident %ld -> %ld KB, answered %d\n", r.name,
+               (long)r.h.privateKb[0], (long)r.h.privateKb[1], (long)r.h.residentKb[0],
+               (long)r.h.residentKb[1], r.h.answered);
+    EXPECT_EQ(titleBar.answered, 2 * REQUESTS_PER_HALF);
+    EXPECT_EQ(button.answered, 2 * REQUESTS_PER_HALF);
+    EXPECT_LE(Growth(titleBar, resident), noise) << "KB over the last 500 title bar requests";
+    EXPECT_LE(Growth(button, resident), noise) << "KB over the last 500 overlay requests";
+    unhookWindow_(composedMain);
+    Release(main);
+    EXPECT_TRUE(target_.Alive());
+    EXPECT_TRUE(composed.Alive());
+}
+
 // Whatever COM the target's thread runs, or none: the button answers and
 // acts, and the thread's apartment is what it was.
 class AccessibleButtonApartment : public AccessibleButton,

@@ -13,6 +13,7 @@
 #include "host_fixture.h"
 #include "overlay_search.h"
 #include "core/module_hold.h"
+#include "core/process_state.h"
 #include "subclass/overlay.h"
 
 namespace {
@@ -127,7 +128,7 @@ TEST_F(Unload, WhileAModalLoopEnteredThroughOurProcedureIsOpen)
         unhookWindow_(window);  // handled inside the loop
         EXPECT_FALSE(Ours(window)) << c.name;
         EXPECT_EQ(target.Ask(TARGET_FREE_ONCE), 1) << c.name;
-        PumpMessages(3 * MODULE_SETTLE_MS);  // the loop stays open a while
+        PumpMessages(LIBRARY_SETTLE_WAIT_MS);  // the loop stays open a while
         // Input elsewhere on the desktop may end a menu early; then the
         // module may rightly have gone.
         const LRESULT loaded = target.Ask(TARGET_MODULE_LOADED);
@@ -208,7 +209,7 @@ TEST_F(Unload, AnotherPartysProcedureAboveOursStays)
             EXPECT_FALSE(Ours(window)) << e.name << ": released, ours only passes on";
             EXPECT_EQ(target.Ask(TARGET_FREE_ONCE), 1) << e.name;
         }
-        PumpMessages(3 * MODULE_SETTLE_MS);
+        PumpMessages(LIBRARY_SETTLE_WAIT_MS);
         EXPECT_EQ(target.Ask(TARGET_FOREIGN_ON_TOP, (WPARAM)window), 1) << e.name;
         EXPECT_EQ(target.Ask(TARGET_MODULE_LOADED), 1) << e.name;
         target.Ask(TARGET_CLEAR);
@@ -235,6 +236,83 @@ TEST_F(Unload, AnotherPartysProcedureAboveOursStays)
         SendMessageTimeoutW(window, WM_USER + 9, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
         ExpectNothingOfOursLeft(target, window, e.name);
     }
+}
+
+
+// ---- the module's own reference, decided here
+
+// The decision after a look at the other threads, as a table.
+TEST(ModuleDrop, SettlesOnlyWithNoCallAndEveryThreadSeenOutside)
+{
+    struct Row {
+        const char* name;
+        LONG calls, endsBefore, endsAfter;
+        ThreadLook look;
+        bool settled;
+    } rows[] = {
+        {"all outside, nothing ended meanwhile", 0, 7, 7, {0, 0}, true},
+        {"a call of ours counted", 1, 7, 7, {0, 0}, false},
+        {"a thread inside the image", 0, 7, 7, {1, 0}, false},
+        {"a thread not seen", 0, 7, 7, {0, 1}, false},
+        {"a last call ended during the look", 0, 7, 8, {0, 0}, false},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(SettledAfterLook(r.calls, r.endsBefore, r.endsAfter, r.look), r.settled)
+            << r.name;
+}
+
+struct HeldReturn {
+    volatile LONG lowered;  // the last call ended
+    volatile LONG goOn;     // the thread may return
+};
+
+// The thread that ends the last call of ours, held off right after: it
+// spins in this program's image, which holds the library's objects (a linked
+// test), as its return would be if it were not scheduled.
+DWORD WINAPI EndTheLastCallAndStay(void* parameter)
+{
+    HeldReturn& held = *(HeldReturn*)parameter;
+    HoldModule();  // a procedure of ours installed
+    {
+        OurCall call;
+        ReleaseModuleHold();  // and gone, inside our call
+    }
+    InterlockedExchange(&held.lowered, 1);
+    while (held.goOn == 0)
+        YieldProcessor();
+    return 0;
+}
+
+// The module's own reference is dropped only once that thread is back
+// outside, however long it is held off; then it is. Linked, this program is
+// the module: it stays mapped whatever is dropped, and what is seen is the
+// decision (the reference still held, or let go).
+TEST(ModuleDrop, WaitsForTheThreadThatEndedTheLastCall)
+{
+    AttachLinkedLibrary();
+    ModuleState& module = processState.module;
+    ASSERT_TRUE(module.holdLockReady);
+    ASSERT_FALSE(module.selfHeld) << "nothing of ours installed before";
+    HeldReturn held = {0, 0};
+    HANDLE thread = CreateThread(nullptr, 0, EndTheLastCallAndStay, &held, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (int i = 0; i < 200 && held.lowered == 0; ++i)
+        Sleep(10);
+    ASSERT_EQ(held.lowered, 1);
+    EXPECT_EQ(module.calls, 0);
+    // Longer than any settling time the library ever used, many looks.
+    bool keptThroughout = true;
+    for (int i = 0; i < 30; ++i) {
+        Sleep(50);
+        keptThroughout = keptThroughout && module.selfHeld;
+    }
+    EXPECT_TRUE(keptThroughout) << "dropped while the thread was still in the module";
+    InterlockedExchange(&held.goOn, 1);
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    for (int i = 0; i < 100 && module.selfHeld; ++i)
+        Sleep(20);
+    EXPECT_FALSE(module.selfHeld) << "kept after every thread was outside";
 }
 
 }  // namespace

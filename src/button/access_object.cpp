@@ -258,6 +258,7 @@ HRESULT ButtonAccessible::get_accChild(VARIANT child, IDispatch** object)
 
 HRESULT ButtonAccessible::get_accName(VARIANT child, BSTR* name)
 {
+    const SelfHeld held(this);
     if (name == nullptr)
         return E_POINTER;
     *name = nullptr;
@@ -283,6 +284,7 @@ HRESULT ButtonAccessible::get_accRole(VARIANT child, VARIANT* role)
 
 HRESULT ButtonAccessible::get_accState(VARIANT child, VARIANT* state)
 {
+    const SelfHeld held(this);
     if (state == nullptr)
         return E_POINTER;
     SetEmpty(state);
@@ -311,6 +313,7 @@ HRESULT ButtonAccessible::get_accDefaultAction(VARIANT child, BSTR* action)
 HRESULT ButtonAccessible::accLocation(long* left, long* top, long* width, long* height,
                                       VARIANT child)
 {
+    const SelfHeld held(this);
     if (!left || !top || !width || !height)
         return E_POINTER;
     *left = *top = *width = *height = 0;
@@ -322,6 +325,7 @@ HRESULT ButtonAccessible::accLocation(long* left, long* top, long* width, long* 
 
 HRESULT ButtonAccessible::accNavigate(long direction, VARIANT start, VARIANT* end)
 {
+    const SelfHeld held(this);
     if (end == nullptr)
         return E_POINTER;
     SetEmpty(end);
@@ -355,6 +359,7 @@ HRESULT ButtonAccessible::accNavigate(long direction, VARIANT start, VARIANT* en
 
 HRESULT ButtonAccessible::accHitTest(long x, long y, VARIANT* child)
 {
+    const SelfHeld held(this);
     if (child == nullptr)
         return E_POINTER;
     SetEmpty(child);
@@ -408,21 +413,41 @@ void TitleBarAccessible::Free()
     HeapFree(GetProcessHeap(), 0, this);
 }
 
+// The system's object stays held: a call may be inside it now (a release
+// arrives while the access thread waits in the system's send).
 void TitleBarAccessible::Disconnect()
 {
     window_ = nullptr;
     functions.coDisconnectObject(static_cast<IAccessible*>(this), 0);
-    if (system_)
-        system_->Release();
-    system_ = nullptr;
+}
+
+TitleBarAccessible::Held::Held(TitleBarAccessible* titleBar)
+    : self(titleBar), system(titleBar->system_)
+{
+    self->AddRef();
+    if (system)
+        system->AddRef();
+}
+
+TitleBarAccessible::Held::~Held()
+{
+    if (system)
+        system->Release();
+    self->Release();
+}
+
+LONG TitleBarAccessible::SystemChildrenOf(IAccessible* system)
+{
+    long count = 0;
+    if (system == nullptr || FAILED(system->get_accChildCount(&count)) || count < 0)
+        return 0;
+    return count;
 }
 
 LONG TitleBarAccessible::SystemChildren()
 {
-    long count = 0;
-    if (system_ == nullptr || FAILED(system_->get_accChildCount(&count)) || count < 0)
-        return 0;
-    return count;
+    const Held held(this);
+    return SystemChildrenOf(held.system);
 }
 
 LONG TitleBarAccessible::ButtonChild()
@@ -462,8 +487,9 @@ HRESULT TitleBarAccessible::get_accParent(IDispatch** parent)
     *parent = nullptr;
     if (window_ == nullptr)
         return E_FAIL;
-    if (system_)
-        return system_->get_accParent(parent);
+    const Held held(this);
+    if (held.system)
+        return held.system->get_accParent(parent);
     return functions.createStdAccessibleObject(window_, OBJID_WINDOW, DISPATCH_IID,
                                                (void**)parent);
 }
@@ -472,8 +498,12 @@ HRESULT TitleBarAccessible::get_accChildCount(long* count)
 {
     if (count == nullptr)
         return E_POINTER;
-    *count = window_ ? ButtonChild() : 0;
-    return window_ ? S_OK : E_FAIL;
+    if (window_ == nullptr) {
+        *count = 0;
+        return E_FAIL;
+    }
+    *count = ButtonChild();
+    return S_OK;
 }
 
 HRESULT TitleBarAccessible::get_accChild(VARIANT child, IDispatch** object)
@@ -481,9 +511,10 @@ HRESULT TitleBarAccessible::get_accChild(VARIANT child, IDispatch** object)
     if (object == nullptr)
         return E_POINTER;
     *object = nullptr;
-    const TitleBarChild named = NamedChild(window_, child, SystemChildren());
+    const Held held(this);
+    const TitleBarChild named = NamedChild(window_, child, SystemChildrenOf(held.system));
     switch (named.kind) {
-    case TitleBarChild::SYSTEM: return system_->get_accChild(child, object);
+    case TitleBarChild::SYSTEM: return held.system->get_accChild(child, object);
     case TitleBarChild::BUTTON:
         button_->AddRef();
         *object = button_;
@@ -496,12 +527,13 @@ HRESULT TitleBarAccessible::get_accChild(VARIANT child, IDispatch** object)
 // system's children and, without a system object, the title bar itself are
 // answered by whoever has them; the button's child by the button itself.
 #define ROUTE_CHILD(systemCall, buttonCall, ownAnswer)                                        \
-    const TitleBarChild named = NamedChild(window_, child, SystemChildren());                  \
+    const Held held(this);                                                                      \
+    const TitleBarChild named = NamedChild(window_, child, SystemChildrenOf(held.system));     \
     switch (named.kind) {                                                                       \
-    case TitleBarChild::SYSTEM: return system_->systemCall;                                     \
+    case TitleBarChild::SYSTEM: return held.system->systemCall;                                 \
     case TitleBarChild::SELF:                                                                   \
-        if (system_)                                                                            \
-            return system_->systemCall;                                                         \
+        if (held.system)                                                                        \
+            return held.system->systemCall;                                                     \
         ownAnswer;                                                                              \
     case TitleBarChild::BUTTON: {                                                               \
         VARIANT child = Self();                                                                 \
@@ -589,7 +621,8 @@ HRESULT TitleBarAccessible::accNavigate(long direction, VARIANT start, VARIANT* 
     if (end == nullptr)
         return E_POINTER;
     SetEmpty(end);
-    const LONG systemChildren = SystemChildren();
+    const Held held(this);
+    const LONG systemChildren = SystemChildrenOf(held.system);
     const TitleBarChild from = NamedChild(window_, start, systemChildren);
     // The button is the last child: after the system's last one.
     if (from.kind == TitleBarChild::SELF && direction == NAVDIR_LASTCHILD) {
@@ -614,7 +647,7 @@ HRESULT TitleBarAccessible::accNavigate(long direction, VARIANT start, VARIANT* 
     }
     if (from.kind == TitleBarChild::NONE)
         return window_ ? E_INVALIDARG : E_FAIL;
-    return system_ ? system_->accNavigate(direction, start, end) : S_FALSE;
+    return held.system ? held.system->accNavigate(direction, start, end) : S_FALSE;
 }
 
 HRESULT TitleBarAccessible::accHitTest(long x, long y, VARIANT* child)
@@ -624,13 +657,16 @@ HRESULT TitleBarAccessible::accHitTest(long x, long y, VARIANT* child)
     SetEmpty(child);
     if (window_ == nullptr)
         return E_FAIL;
+    const Held held(this);
     ButtonView view;
     if (ReadButtonView(window_, &view) && PartAtPoint(view, POINT{x, y}) >= 0) {
         SetDispatch(child, button_);
         return S_OK;
     }
-    if (system_)
-        return system_->accHitTest(x, y, child);
+    if (held.system)
+        return held.system->accHitTest(x, y, child);
+    if (window_ == nullptr)
+        return E_FAIL;
     const RECT caption = CaptionOnScreen(window_);
     if (!PtInRect(&caption, POINT{x, y}))
         return S_FALSE;

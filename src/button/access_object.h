@@ -33,6 +33,15 @@ public:
     HWND Window() const { return window_; }
 
 protected:
+    // This object held for the length of a call that reads the window, which
+    // may send to its thread: a release that arrives there frees it after.
+    struct SelfHeld {
+        explicit SelfHeld(AccessibleBase* self) : self(self) { self->AddRef(); }
+        ~SelfHeld() { self->Release(); }
+        SelfHeld(const SelfHeld&) = delete;
+        SelfHeld& operator=(const SelfHeld&) = delete;
+        AccessibleBase* self;
+    };
     explicit AccessibleBase(HWND window) : window_(window) {}
     // Called once, when the last reference goes.
     virtual void Free() = 0;
@@ -72,7 +81,7 @@ private:
 class TitleBarAccessible : public AccessibleBase {
 public:
     // system: the system's own title bar object, or null where there is none.
-    // Holds both.
+    // Holds both until it is freed; after Disconnect nothing reaches them.
     static TitleBarAccessible* Create(HWND window, IAccessible* system, ButtonAccessible* button);
     void Disconnect();
     LONG SystemChildren();  // the system's children, before ours
@@ -94,10 +103,22 @@ public:
     HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;
 
 private:
+    // This object and the system's, held for the length of a call that may
+    // reach the system's object, which sends to the window's thread: a
+    // release that arrives inside that send takes effect after the call.
+    struct Held {
+        explicit Held(TitleBarAccessible* self);
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
+        TitleBarAccessible* self;
+        IAccessible* system;  // null where there is none
+    };
     TitleBarAccessible(HWND window, IAccessible* system, ButtonAccessible* button)
         : AccessibleBase(window), system_(system), button_(button) {}
     void Free() override;
-    IAccessible* system_;
+    LONG SystemChildrenOf(IAccessible* system);
+    IAccessible* system_;  // kept until this object is freed
     ButtonAccessible* button_;
 };
 

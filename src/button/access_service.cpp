@@ -14,6 +14,8 @@
 
 const GUID ACCESSIBLE_IID = {0x618736e0, 0x3c3d, 0x11cf,
                              {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
+static const GUID UNKNOWN_IID = {0x00000000, 0x0000, 0x0000,
+                                 {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 enum {
     ACCESS_GET_TITLE_BAR = WM_APP + 1,  // wParam window, lParam WM_GETOBJECT's wParam
@@ -94,11 +96,23 @@ static bool LoadFunctions()
     access.loaded = Load(ole, "CoInitializeEx", &f.coInitializeEx) &&
                     Load(ole, "CoUninitialize", &f.coUninitialize) &&
                     Load(ole, "CoDisconnectObject", &f.coDisconnectObject) &&
+                    Load(ole, "CoLockObjectExternal", &f.coLockObjectExternal) &&
                     Load(automation, "SysAllocString", &f.sysAllocString) &&
                     Load(accessibility, "LresultFromObject", &f.lresultFromObject) &&
                     Load(accessibility, "CreateStdAccessibleObject",
-                         &f.createStdAccessibleObject);
+                         &f.createStdAccessibleObject) &&
+                    Load(accessibility, "ObjectFromLresult", &f.objectFromLresult);
     return access.loaded;
+}
+
+// Each object's stub lives as long as the object: without this lock every
+// request whose client let go of the last proxy before the next one made a
+// stub afresh, and what COM keeps of each (1 KB in the target under Wine)
+// stayed. The disconnection ends the lock with everything else.
+static void KeepStub(IAccessible* object)
+{
+    if (object)
+        access.functions.coLockObjectExternal(object, TRUE, FALSE);
 }
 
 // Disconnected first: a client's call then fails in COM, never reaches us.
@@ -150,19 +164,81 @@ static ButtonAccessible* ButtonOf(AccessEntry& entry, HWND overlay)
         entry.button->Release();
         entry.button = nullptr;
     }
-    if (entry.button == nullptr)
+    if (entry.button == nullptr) {
         entry.button = ButtonAccessible::Create(entry.window, overlay);
+        KeepStub(entry.button);
+    }
     return entry.button;
+}
+
+// ---- answers, made here and taken by the asking thread
+
+// An answer taken back: its reference unmarshalled and let go, its atom and
+// mapping gone with it.
+static void TakeBack(AccessAnswer& slot)
+{
+    const LRESULT answer = (LRESULT)InterlockedExchangePointer((PVOID volatile*)&slot.answer,
+                                                               nullptr);
+    if (answer == 0)
+        return;  // taken by the asking thread
+    IUnknown* object = nullptr;
+    if (SUCCEEDED(access.functions.objectFromLresult(answer, UNKNOWN_IID, 0, (void**)&object)) &&
+        object)
+        object->Release();
+}
+
+// Answers that their asking threads have given up on (older than the bound
+// of their wait), or all of them at the end.
+static void TakeBackGivenUp(bool all)
+{
+    const DWORD now = GetTickCount();
+    for (AccessAnswer& slot : access.answers)
+        if (slot.answer != 0 && (all || now - slot.madeAt > ACCESS_REQUEST_TIMEOUT_MS))
+            TakeBack(slot);
+}
+
+// Where every slot is in use, the oldest answer is taken back for the new one.
+static void Record(LRESULT answer)
+{
+    AccessAnswer* slot = nullptr;
+    for (AccessAnswer& each : access.answers)
+        if (each.answer == 0) {
+            slot = &each;
+            break;
+        }
+    if (slot == nullptr) {
+        slot = &access.answers[0];
+        for (AccessAnswer& each : access.answers)
+            if (GetTickCount() - each.madeAt > GetTickCount() - slot->madeAt)
+                slot = &each;
+        TakeBack(*slot);
+    }
+    slot->madeAt = GetTickCount();
+    InterlockedExchangePointer((PVOID volatile*)&slot->answer, (PVOID)answer);
+}
+
+// On the asking thread: false where the access thread took it back first.
+static bool Take(LRESULT answer)
+{
+    for (AccessAnswer& slot : access.answers)
+        if (InterlockedCompareExchangePointer((PVOID volatile*)&slot.answer, nullptr,
+                                              (PVOID)answer) == (PVOID)answer)
+            return true;
+    return false;
 }
 
 // A failure is no answer: the request then goes on to the window's own procedure.
 static LRESULT Answer(IAccessible* object, LPARAM getObjectWParam)
 {
+    TakeBackGivenUp(false);
     const LRESULT answer =
         object ? access.functions.lresultFromObject(ACCESSIBLE_IID, (WPARAM)getObjectWParam,
                                                     object)
                : 0;
-    return answer < 0 ? 0 : answer;
+    if (answer <= 0)
+        return 0;
+    Record(answer);
+    return answer;
 }
 
 static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
@@ -180,6 +256,7 @@ static LRESULT ServeTitleBar(HWND window, LPARAM getObjectWParam)
         entry->titleBar = TitleBarAccessible::Create(window, system, button);
         if (entry->titleBar == nullptr && system)
             system->Release();
+        KeepStub(entry->titleBar);
         if (entry->titleBar) {
             // Events name the button by its child id after the system's children.
             InterlockedExchange(&access.systemChildren, entry->titleBar->SystemChildren());
@@ -197,6 +274,7 @@ static LRESULT ServeButton(HWND overlay, LPARAM getObjectWParam)
 
 static void Retire(HWND server)
 {
+    TakeBackGivenUp(true);
     AcquireSRWLockExclusive(&access.lock);
     access.server = nullptr;  // a later request starts a new thread
     ReleaseSRWLockExclusive(&access.lock);
@@ -265,6 +343,7 @@ static DWORD WINAPI ServerMain(void* parameter)
         server = nullptr;
         lost = true;
     }
+    InterlockedExchange(&access.starting, 0);
     SetEvent(ready);
     if (server) {
         MSG message;
@@ -281,47 +360,70 @@ static DWORD WINAPI ServerMain(void* parameter)
     FreeLibraryAndExitThread(held, 0);
 }
 
-// Under the exclusive lock. The new thread's handle replaces the last one's.
-static HWND StartServer()
+// Under the exclusive lock: a new thread, unless one started within the
+// bound is still starting; the event that says it is ready, to be waited on
+// after the lock is let go. *held, the library's reference for the thread,
+// is handed over (nulled) where a thread starts. The new thread's handle
+// replaces the last one's.
+static HANDLE StartServer(HMODULE* held)
 {
-    HMODULE held = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)ServerMain,
-                            &held))
-        return nullptr;
+    const DWORD now = GetTickCount();
+    if (access.starting && now - access.startedAt < ACCESS_START_TIMEOUT_MS)
+        return access.startReady;
     if (access.startReady == nullptr)
-        access.startReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+        access.startReady = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     if (access.leftOurCode == nullptr)
         access.leftOurCode = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (access.startReady == nullptr || access.leftOurCode == nullptr) {
-        FreeLibrary(held);
+    if (access.startReady == nullptr || access.leftOurCode == nullptr)
         return nullptr;
-    }
     ResetEvent(access.leftOurCode);
     ResetEvent(access.startReady);  // a late signal of a thread given up on
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, ServerMain, held, 0, &id);
-    if (thread == nullptr) {
-        FreeLibrary(held);
+    HANDLE thread = CreateThread(nullptr, 0, ServerMain, *held, 0, &id);
+    if (thread == nullptr)
         return nullptr;
-    }
+    *held = nullptr;
     if (access.thread)
         CloseHandle(access.thread);
     access.thread = thread;
     access.threadId = id;
-    WaitForSingleObject(access.startReady, ACCESS_START_TIMEOUT_MS);
-    return access.server;
+    access.starting = 1;
+    access.startedAt = now;
+    return access.startReady;
 }
 
 // ---- on a decorated window's thread
 
+static HWND CurrentServer()
+{
+    AcquireSRWLockShared(&access.lock);
+    HWND server = access.server;
+    ReleaseSRWLockShared(&access.lock);
+    return server;
+}
+
+// The lock is held only to start the thread, never across a wait: not the
+// wait for the thread, nor the loader's for the library's reference (taken
+// before, let go after where no thread took it). Every decorated thread
+// takes the lock to tell a change.
 static HWND Server()
 {
+    if (HWND server = CurrentServer())
+        return server;
+    HMODULE held = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, (LPCWSTR)(void*)ServerMain,
+                            &held))
+        return nullptr;
     AcquireSRWLockExclusive(&access.lock);
     HWND server = access.server;
-    if (server == nullptr)
-        server = StartServer();
+    const HANDLE ready = server ? nullptr : StartServer(&held);
     ReleaseSRWLockExclusive(&access.lock);
-    return server;
+    if (held)
+        FreeLibrary(held);  // no thread took it: one more than the caller's own
+    if (ready == nullptr)
+        return server;
+    WaitForSingleObject(ready, ACCESS_START_TIMEOUT_MS);
+    return CurrentServer();
 }
 
 static bool Ask(UINT request, WPARAM wParam, LPARAM lParam, LRESULT* answer)
@@ -335,7 +437,7 @@ static bool Ask(UINT request, WPARAM wParam, LPARAM lParam, LRESULT* answer)
         if (SendMessageTimeoutW(server, request, wParam, lParam, SMTO_NORMAL,
                                 ACCESS_REQUEST_TIMEOUT_MS, &result)) {
             *answer = (LRESULT)result;
-            return result != 0;
+            return result != 0 && Take((LRESULT)result);
         }
         if (IsWindow(server))
             return false;  // busy past the bound

@@ -8,6 +8,8 @@
 // Windows of one process told of at once: those a client asked about, and
 // those whose events went to listeners before any client asked.
 enum { MAX_ACCESS_WINDOWS = 64 };
+// Answers made and not yet taken by the thread that asked for them.
+enum { MAX_UNTAKEN_ANSWERS = 8 };
 
 class ButtonAccessible;
 class TitleBarAccessible;
@@ -20,9 +22,20 @@ struct AccessFunctions {
     HRESULT(WINAPI* coInitializeEx)(void*, DWORD) = nullptr;
     void(WINAPI* coUninitialize)() = nullptr;
     HRESULT(WINAPI* coDisconnectObject)(void* unknown, DWORD) = nullptr;
+    HRESULT(WINAPI* coLockObjectExternal)(void* unknown, BOOL lock, BOOL lastUnlockReleases) =
+        nullptr;
     wchar_t*(WINAPI* sysAllocString)(const wchar_t*) = nullptr;
     LRESULT(WINAPI* lresultFromObject)(const GUID& iid, WPARAM, void* unknown) = nullptr;
     HRESULT(WINAPI* createStdAccessibleObject)(HWND, LONG, const GUID& iid, void**) = nullptr;
+    HRESULT(WINAPI* objectFromLresult)(LRESULT, const GUID& iid, WPARAM, void**) = nullptr;
+};
+
+// An answer to WM_GETOBJECT (a marshalled reference), from its making on the
+// access thread until the asking thread takes it, or the access thread takes
+// it back once that thread has given up.
+struct AccessAnswer {
+    volatile LONG_PTR answer = 0;  // 0: a free slot
+    DWORD madeAt = 0;              // GetTickCount
 };
 
 // A window a client asked about, its objects living on the access thread;
@@ -40,6 +53,8 @@ struct AccessState {
     DWORD threadId = 0;
     HWND server = nullptr;                 // its message window; null while none runs
     HANDLE startReady = nullptr;           // set by a starting thread: access.server is final
+    volatile LONG starting = 0;            // a thread started and not ready yet
+    DWORD startedAt = 0;                   // when (GetTickCount); under the lock
     HANDLE leftOurCode = nullptr;          // set by the thread just before it frees its hold
     ATOM windowClass = 0;
     bool loaded = false;                   // functions below loaded
@@ -47,4 +62,5 @@ struct AccessState {
     volatile LONG systemChildren = -1;     // children of the system's title bar; -1 not yet known
     AccessFunctions functions;
     AccessEntry entries[MAX_ACCESS_WINDOWS];
+    AccessAnswer answers[MAX_UNTAKEN_ANSWERS];
 };

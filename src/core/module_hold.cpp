@@ -2,6 +2,8 @@
 // thread of its own once nothing of ours can run.
 #include "core/module_hold.h"
 
+#include <tlhelp32.h>
+
 #include "core/process_state.h"
 #include "core/trace.h"
 
@@ -17,32 +19,112 @@ static HMODULE TakeReference()
     return self;
 }
 
-static bool Idle()
+bool SettledAfterLook(LONG calls, LONG endsBefore, LONG endsAfter, ThreadLook look)
 {
-    return module.holds == 0 && module.calls == 0;
+    return calls == 0 && endsBefore == endsAfter && look.inside == 0 && look.unseen == 0;
 }
 
-// Its own reference keeps the module mapped while it sleeps and decides; the
-// last call is FreeLibraryAndExitThread, which returns nowhere. It drops only
-// after a whole settling time in which no call of ours ended: a call that
-// ended just before a look may still be in its last instructions.
+static ULONG_PTR ImageSize(HMODULE self)
+{
+    const BYTE* base = (const BYTE*)self;
+    const IMAGE_DOS_HEADER* dos = (const IMAGE_DOS_HEADER*)base;
+    const IMAGE_NT_HEADERS* nt = (const IMAGE_NT_HEADERS*)(base + dos->e_lfanew);
+    return nt->OptionalHeader.SizeOfImage;
+}
+
+static ULONG_PTR NextInstruction(const CONTEXT& context)
+{
+#ifdef _WIN64
+    return (ULONG_PTR)context.Rip;
+#else
+    return (ULONG_PTR)context.Eip;
+#endif
+}
+
+// Where a thread's next instruction was seen.
+enum ThreadPlace { PLACE_OUTSIDE, PLACE_INSIDE, PLACE_UNSEEN };
+
+// The thread stopped for as long as its context is read, and nothing else:
+// whatever lock it holds, this takes none.
+static ThreadPlace PlaceOf(DWORD threadId, ULONG_PTR base, ULONG_PTR size)
+{
+    HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT |
+                                   THREAD_QUERY_LIMITED_INFORMATION,
+                               FALSE, threadId);
+    if (thread == nullptr)
+        return PLACE_OUTSIDE;  // ended since the snapshot
+    ThreadPlace place = PLACE_UNSEEN;
+    if (SuspendThread(thread) != (DWORD)-1) {
+        alignas(16) CONTEXT context = {};
+        context.ContextFlags = CONTEXT_CONTROL;
+        if (GetThreadContext(thread, &context))
+            place = NextInstruction(context) - base < size ? PLACE_INSIDE : PLACE_OUTSIDE;
+        ResumeThread(thread);
+    }
+    DWORD code = 0;
+    if (place == PLACE_UNSEEN && GetExitCodeThread(thread, &code) && code != STILL_ACTIVE)
+        place = PLACE_OUTSIDE;
+    CloseHandle(thread);
+    return place;
+}
+
+// Every thread of the process but this one.
+static ThreadLook LookAtThreads(HMODULE self)
+{
+    ThreadLook look = {0, 0};
+    const ULONG_PTR base = (ULONG_PTR)self, size = ImageSize(self);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) {
+        look.unseen = 1;
+        return look;
+    }
+    const DWORD process = GetCurrentProcessId(), me = GetCurrentThreadId();
+    THREADENTRY32 entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != process || entry.th32ThreadID == me)
+            continue;
+        switch (PlaceOf(entry.th32ThreadID, base, size)) {
+        case PLACE_INSIDE: ++look.inside; break;
+        case PLACE_UNSEEN: ++look.unseen; break;
+        case PLACE_OUTSIDE: break;
+        }
+    }
+    CloseHandle(snapshot);
+    return look;
+}
+
+static bool Over()
+{
+    return !module.selfHeld || module.unloading || module.holds != 0;
+}
+
+// Its own reference keeps the module mapped while it looks and decides; the
+// last call is FreeLibraryAndExitThread, which returns nowhere. It drops
+// once no call of ours is counted and every other thread has been seen
+// outside the module's image with no last call ended meanwhile: the thread
+// that ended the last call runs nothing of ours after its return.
 static DWORD WINAPI DropWhenSettled(LPVOID parameter)
 {
     HMODULE self = (HMODULE)parameter;
     bool drop = false;
-    LONG seen = module.quietEnds;
-    for (;;) {
-        Sleep(MODULE_SETTLE_MS);
+    const DWORD longest = MODULE_LOOK_LONGEST_MS;
+    for (DWORD wait = MODULE_LOOK_AGAIN_MS;; wait = wait < longest ? 2 * wait : longest) {
+        Sleep(wait);
+        bool settled = false;
+        const LONG endsBefore = module.quietEnds;
+        const bool quiet = module.calls == 0 && !Over();
+        const ThreadLook look = quiet ? LookAtThreads(self) : ThreadLook{0, 0};
         EnterCriticalSection(&module.holdLock);
-        const bool over = !module.selfHeld || module.unloading || module.holds != 0;
-        const bool settled = !over && module.calls == 0 && module.quietEnds == seen;
+        const bool over = Over();
+        if (quiet && !over)
+            settled = SettledAfterLook(module.calls, endsBefore, module.quietEnds, look);
         if (settled) {
             module.selfHeld = false;
             drop = true;
         }
         if (over || settled)
             InterlockedExchange(&module.dropPending, 0);
-        seen = module.quietEnds;
         LeaveCriticalSection(&module.holdLock);
         if (over || settled)
             break;
@@ -55,9 +137,11 @@ static DWORD WINAPI DropWhenSettled(LPVOID parameter)
     return 0;
 }
 
-static void DropWhenIdle()
+// A dropping thread, unless one is on its way; it waits for the last call
+// to end, so it may be started from inside that call.
+static void StartDropper()
 {
-    if (!module.holdLockReady || module.unloading || !module.selfHeld || !Idle())
+    if (!module.holdLockReady || module.unloading || !module.selfHeld)
         return;
     if (InterlockedExchange(&module.dropPending, 1) != 0)
         return;
@@ -115,8 +199,8 @@ void ReleaseModuleHold()
 {
     if (!module.holdLockReady || module.unloading)
         return;
-    InterlockedDecrement(&module.holds);
-    DropWhenIdle();
+    if (InterlockedDecrement(&module.holds) == 0)
+        StartDropper();
 }
 
 OurCall::OurCall()
@@ -124,11 +208,19 @@ OurCall::OurCall()
     InterlockedIncrement(&module.calls);
 }
 
+// The last call wakes the dropping thread before its count falls: after the
+// fall this thread runs only its return, and that is what the dropping
+// thread waits to see it out of.
 OurCall::~OurCall()
 {
-    if (InterlockedDecrement(&module.calls) == 0 && module.holds == 0) {
-        InterlockedIncrement(&module.quietEnds);
-        if (module.selfHeld)
-            DropWhenIdle();
+    for (;;) {
+        const LONG calls = module.calls;
+        if (calls == 1 && module.holds == 0) {
+            InterlockedIncrement(&module.quietEnds);
+            if (module.selfHeld)
+                StartDropper();
+        }
+        if (InterlockedCompareExchange(&module.calls, calls - 1, calls) == calls)
+            return;
     }
 }

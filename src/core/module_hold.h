@@ -7,8 +7,11 @@
 // runs one under another party's procedure. So the module holds a reference
 // on itself from the first procedure or overlay of ours installed until the
 // last is gone and no call of ours is on any stack; a thread of the module's
-// own then drops it, after a settling time, from a frame that ends in
-// FreeLibraryAndExitThread, so no code of ours runs once it is unmapped.
+// own then drops it, from a frame that ends in FreeLibraryAndExitThread, once
+// every other thread has been seen with its next instruction outside the
+// module's image: the thread that ended the last call still runs its return
+// in our code, however long it is held off (a starved thread, a debugger, a
+// hard page fault), and no time would say when it is done.
 // What it costs a host: while a window runs a procedure of ours (also as a
 // pass-through below another party's), the module stays mapped in that
 // process, and its file cannot be replaced until the window ends or the
@@ -16,8 +19,22 @@
 #pragma once
 #include <windows.h>
 
-// Time a dropping thread lets the last calls of ours return before it looks again.
-enum { MODULE_SETTLE_MS = 200 };
+// Time before a dropping thread's first look at where the threads are, and
+// the longest between two looks (each wait twice the last).
+enum { MODULE_LOOK_AGAIN_MS = 20, MODULE_LOOK_LONGEST_MS = 320 };
+
+// What a look at every other thread of the process found: how many had
+// their next instruction inside the module's image, and how many could not
+// be looked at (a thread that ended meanwhile is neither).
+struct ThreadLook {
+    int inside;
+    int unseen;
+};
+
+// The drop's decision after a look: no call of ours counted, no last call
+// that ended while the threads were looked at (endsBefore and endsAfter, the
+// count of such ends, read around the look), every thread seen outside.
+bool SettledAfterLook(LONG calls, LONG endsBefore, LONG endsAfter, ThreadLook look);
 
 void StartModuleHold();
 void EndModuleHold();  // the detach step: nothing is taken or dropped any more

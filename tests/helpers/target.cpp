@@ -2,6 +2,7 @@
 #include <windows.h>
 #include <imm.h>
 #include <objbase.h>
+#include <psapi.h>
 
 #include <map>
 #include <string>
@@ -37,6 +38,18 @@ LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
 }
 
 HWND MakeWindow(const wchar_t* title, int x, int y);
+
+// Private bytes or resident set, as the system reports them.
+LRESULT MemoryKb(TargetMemory which)
+{
+    PROCESS_MEMORY_COUNTERS_EX counters = {};
+    counters.cb = sizeof(counters);
+    if (!K32GetProcessMemoryInfo(GetCurrentProcess(), (PROCESS_MEMORY_COUNTERS*)&counters,
+                                 sizeof(counters)))
+        return -1;
+    return (LRESULT)((which == MEMORY_PRIVATE ? counters.PrivateUsage : counters.WorkingSetSize) /
+                     1024);
+}
 
 // Another party's subclass: it passes everything on to what it replaced.
 LRESULT CALLBACK Foreign(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -575,6 +588,7 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return ok;
     }
     case TARGET_GDI_OBJECTS: return GdiObjectsHeld();
+    case TARGET_MEMORY_KB: return MemoryKb((TargetMemory)wParam);
     case TARGET_THREAD_WINDOW: {
         if (!threadWindow) {
             HANDLE thread = CreateThread(nullptr, 0, SecondThread, &threadWindow, 0, nullptr);

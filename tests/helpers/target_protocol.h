@@ -66,7 +66,10 @@ enum {
     TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
     TARGET_APARTMENT,                   // the main thread's COM apartment: what
                                         // CoInitializeEx(multithreaded) answers there (undone)
+    TARGET_MEMORY_KB,                   // wParam TargetMemory: that figure of this process, in KB
 };
+// What TARGET_MEMORY_KB reads, as the system reports it of the process.
+enum TargetMemory { MEMORY_PRIVATE, MEMORY_RESIDENT };
 // Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
 
 // Started with "standin", the target loads the suite's stand-in dwmapi.dll
@@ -88,9 +91,9 @@ enum W10Variant {
 };
 enum { W10_NARROW = 0x10000 };  // with a variant: 250 pixels wide at 96 DPI, scaled
 
-// Longer than the library takes to let its last calls return before it drops
-// its own reference.
-enum { LIBRARY_SETTLE_WAIT_MS = 3 * MODULE_SETTLE_MS };
+// Longer than the library takes to drop its own reference once nothing of
+// ours runs: a few of its looks at where the threads are.
+enum { LIBRARY_SETTLE_WAIT_MS = 2 * MODULE_LOOK_AGAIN_MS + 2 * MODULE_LOOK_LONGEST_MS };
 
 enum ModalKind { MODAL_MESSAGE_BOX = 1, MODAL_MENU };
 #define TARGET_MODAL_TITLE L"Vorlint modal"
