@@ -9,6 +9,7 @@
 #include "button/geometry.h"
 #include "button/paint.h"
 #include "subclass/overlay.h"
+#include "subclass/control_channel.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 
@@ -33,7 +34,7 @@ double TimeMoves(HWND window, int count)
 bool DecorateHere(HWND window)
 {
     Subclass(nullptr, window);
-    SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);
+    SendOwnCaptionControl(window, CAPTION_REDRAW);
     Pump();
     return Decorated(window) && OverlayOf(window) != nullptr;
 }

@@ -6,6 +6,7 @@
 #include "button/geometry.h"
 #include "button/paint.h"
 #include "locale/language_code.h"
+#include "subclass/control_channel.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 
@@ -17,7 +18,7 @@ void PaintCost(int trials)
 {
     HWND window = MakeWindow(L"Bench paint");
     Subclass(nullptr, window);
-    SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);  // loads the bitmaps once
+    SendOwnCaptionControl(window, CAPTION_REDRAW);  // loads the bitmaps once
     UnSubclass(window, false);
     std::vector<Sample> samples;
     std::string fault;
@@ -116,7 +117,7 @@ void Parts()
 {
     HWND window = MakeWindow(L"Bench parts");
     Subclass(nullptr, window);
-    SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);
+    SendOwnCaptionControl(window, CAPTION_REDRAW);
     CaptionGeometry g;
     ComputeCaptionGeometry(window, &g);
     parts.clear();

@@ -36,7 +36,8 @@ extern "C" {
  * what it captures or look for it. */
 #define VORLINT_OVERLAY_CLASS L"VorlintCaptionOverlay"
 
-/* Caption control codes, in wParam of WM_NULL sent to a window. */
+/* Caption control codes, in wParam of WM_NULL sent to a window; a posted
+ * WM_NULL acts on nothing. */
 #define CAPTION_QUERY   102 /* a decorated window answers 1 */
 #define CAPTION_REDRAW  104 /* paint the button now */
 #define CAPTION_RESTORE 105 /* put the original window procedure back */

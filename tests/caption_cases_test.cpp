@@ -14,6 +14,7 @@
 #include "button/geometry.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
+#include "subclass/control_channel.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "decorated_fixture.h"
@@ -50,8 +51,8 @@ protected:
         DecorateWindow(window);
         ASSERT_NE(record_, nullptr);
         record_->state = 0;
-        SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);  // measures the label
-        SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);
+        SendOwnCaptionControl(window_, CAPTION_REDRAW);  // measures the label
+        SendOwnCaptionControl(window_, CAPTION_REDRAW);
         PumpMessages(200);
         ASSERT_TRUE(ComputeCaptionGeometry(window_, &geometry_));
         layout_ = ButtonLayoutFor(geometry_);

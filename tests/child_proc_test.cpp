@@ -150,7 +150,7 @@ TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
 {
     Blacken();
     EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_QUERY, 0), 1);
-    EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_REDRAW, 0), 0);
+    EXPECT_EQ(SendFromAnotherThread(child_, WM_NULL, CAPTION_REDRAW, 0), 0);
     EXPECT_EQ(SendMessageW(child_, WM_NULL, 77, 0), 0);
     EXPECT_FALSE(Painted());
     EXPECT_EQ(CountLogged(child_, WM_NULL), 0u);
@@ -176,7 +176,13 @@ TEST_F(DecoratedChild, CaptionControlAndShareStateOff)
     TalmorSetGlobalScreenShareState(1);
     // CAPTION_RESTORE on a fresh child.
     Subclass(window_, child_);
+    // Posted, or called on its own thread, it acts on nothing; sent, it restores.
+    PostMessageW(child_, WM_NULL, CAPTION_RESTORE, 0);
+    PumpMessages(50);
     EXPECT_EQ(SendMessageW(child_, WM_NULL, CAPTION_RESTORE, 0), 0);
+    EXPECT_EQ(ChildWindowProc(child_, WM_NULL, CAPTION_RESTORE, 0), 0);
+    EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), (WNDPROC)ChildWindowProc);
+    EXPECT_EQ(SendFromAnotherThread(child_, WM_NULL, CAPTION_RESTORE, 0), 0);
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(child_, GWLP_WNDPROC), RecordingProcW());
 }
 

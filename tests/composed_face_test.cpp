@@ -11,6 +11,7 @@
 #include "button/paint.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
+#include "subclass/control_channel.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "subclass/window_proc.h"
@@ -305,7 +306,7 @@ TEST_F(ComposedFaces, DecoratedWindowComposesAndReadsOnlyAfterTheSystemSaysSo)
                                         {100, 100, 700, 300});
     windows_.push_back(window);
     ASSERT_NE(Subclass(nullptr, window), nullptr);
-    SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);  // loads, measures, composes
+    SendOwnCaptionControl(window, CAPTION_REDRAW);  // loads, measures, composes
     PumpMessages(100);
     const ButtonState& button = processState.button;
     CaptionMetrics kept = {};
@@ -318,7 +319,7 @@ TEST_F(ComposedFaces, DecoratedWindowComposesAndReadsOnlyAfterTheSystemSaysSo)
     auto paintsOfAllKinds = [&] {
         SendMessageW(window, WM_NCPAINT, 1, 0);
         SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
-        SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);
+        SendOwnCaptionControl(window, CAPTION_REDRAW);
         RECT r;
         GetWindowRect(window, &r);
         SetWindowPos(window, nullptr, r.left + 1, r.top, 0, 0,

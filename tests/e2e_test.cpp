@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "composed_peer.h"
 #include "host_fixture.h"
+#include "overlay_search.h"
 #include "user_input.h"
 
 #define PSAPI_VERSION 2
@@ -555,6 +557,123 @@ TEST_F(EndToEnd, WinesNotepadSystemMenuFromTheKeyboard)
     PressKey(VK_RETURN, 100);
     EXPECT_EQ(notepad.Wait(10000), 0) << "Close is second from the end again";
     EXPECT_EQ(sink_.Count(), 1);
+}
+
+// ---- the caption control message: only the host's sends act
+
+// Every message posted to the window before now has been handled: a thread
+// takes its posts in order, and a send before any of them.
+bool PostsHandled(TargetProcess& target, HWND window)
+{
+    target.Ask(TARGET_CLEAR);
+    PostMessageW(window, WM_USER + 7, 0, 0);
+    for (int i = 0; i < 250; ++i) {
+        if (target.CountOf(window, WM_USER + 7) >= 1)
+            return true;
+        PumpMessages(20);
+    }
+    return false;
+}
+
+struct ControlMode {
+    const wchar_t* title;
+    const wchar_t* peer;
+    bool overlay;
+};
+const ControlMode kControlModes[] = {
+    {L"E2E control, frame", L"peer.exe", false},
+    {L"E2E control, overlay", COMPOSED_PEER, true},
+};
+
+class ControlFromOutside : public HostFixture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(ReportWindows10For(COMPOSED_PEER));
+        HostFixture::SetUp();
+    }
+    // The target's main window decorated in the mode, its stop face shown.
+    HWND Decorate(TargetProcess& target, const ControlMode& mode)
+    {
+        const HWND main = target.Main();
+        SetForegroundWindow(main);
+        hookWindow_(main, 0, 0, 1);
+        EXPECT_TRUE(Ours(main)) << mode.peer;
+        EXPECT_EQ(WaitForOverlayOf(target.Id(), main, true) != nullptr, mode.overlay) << mode.peer;
+        EXPECT_TRUE(ShowsStopButton(main)) << mode.peer;
+        return main;
+    }
+    // Still decorated as before, and the host told nothing.
+    void StaysDecorated(TargetProcess& target, HWND main, const ControlMode& mode)
+    {
+        ASSERT_TRUE(PostsHandled(target, main)) << mode.peer;
+        PumpMessages(200);
+        EXPECT_EQ(sink_.Count(), 0) << mode.peer << ": a notification reached the host";
+        EXPECT_TRUE(Ours(main)) << mode.peer << ": the decoration was stripped";
+        EXPECT_FALSE(target.OwnProc(main)) << mode.peer;
+        EXPECT_EQ(WaitForOverlayOf(target.Id(), main, true) != nullptr, mode.overlay) << mode.peer;
+        EXPECT_TRUE(ShowsStopButton(main)) << mode.peer;
+        EXPECT_EQ(target.CountOf(main, WM_NULL), 0) << mode.peer << ": answered as WM_NULL is";
+        EXPECT_TRUE(target.Alive()) << mode.peer;
+    }
+};
+
+// Another process posts every code from 100 to 120 with the lParams a press
+// once took (0, the label 1, the arrow 2): nothing acts, in either mode. The
+// host's sends act as ever.
+TEST_F(ControlFromOutside, PostedCodesActOnNothingInEitherMode)
+{
+    for (const ControlMode& mode : kControlModes) {
+        TargetProcess target;
+        ASSERT_TRUE(target.Start(mode.title, L"", mode.peer));
+        const HWND main = Decorate(target, mode);
+        for (WPARAM code = 100; code <= 120; ++code)
+            for (LPARAM lParam = 0; lParam <= 2; ++lParam)
+                EXPECT_TRUE(PostMessageW(main, WM_NULL, code, lParam));
+        StaysDecorated(target, main, mode);
+
+        DWORD_PTR answer = 7;
+        EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, CAPTION_REDRAW, 0, SMTO_ABORTIFHUNG, 5000,
+                                        &answer));
+        EXPECT_EQ(answer, 0u);
+        EXPECT_TRUE(ShowsStopButton(main)) << mode.peer;
+        EXPECT_TRUE(SendMessageTimeoutW(main, WM_NULL, CAPTION_RESTORE, 0, SMTO_ABORTIFHUNG, 5000,
+                                        &answer));
+        EXPECT_FALSE(Ours(main)) << mode.peer << ": the host's restore";
+        EXPECT_TRUE(target.OwnProc(main)) << mode.peer;
+        EXPECT_EQ(sink_.Count(), 0) << mode.peer;
+        EXPECT_TRUE(target.Alive()) << mode.peer;
+    }
+}
+
+// The target's own WH_GETMESSAGE hook discards keypad keys by making them
+// WM_NULL, the virtual key left in wParam; the user presses them for real.
+// '*' (VK_MULTIPLY, 106) comes first, then the digits with '9' (105), '8'
+// (104) and '6' (102) among them.
+TEST_F(ControlFromOutside, KeypadKeysAnApplicationDiscardsActOnNothingInEitherMode)
+{
+    const WORD keys[] = {VK_MULTIPLY, VK_NUMPAD0, VK_NUMPAD1, VK_NUMPAD2, VK_NUMPAD3,
+                         VK_NUMPAD4,  VK_NUMPAD5, VK_NUMPAD6, VK_NUMPAD7, VK_NUMPAD8,
+                         VK_NUMPAD9,  VK_ADD,     VK_SUBTRACT, VK_DECIMAL, VK_DIVIDE};
+    const LRESULT pressed = (LRESULT)(sizeof(keys) / sizeof(keys[0]));
+    for (const ControlMode& mode : kControlModes) {
+        TargetProcess target;
+        ASSERT_TRUE(target.Start(mode.title, L"keypad", mode.peer));
+        const HWND main = Decorate(target, mode);
+        for (int i = 0; i < 50 && GetForegroundWindow() != main; ++i) {
+            SetForegroundWindow(main);
+            PumpMessages(20);
+        }
+        ASSERT_EQ(GetForegroundWindow(), main) << mode.peer;
+        for (WORD key : keys)
+            PressKey(key, 60);
+        for (int i = 0; i < 100 && target.Ask(TARGET_KEYPAD_DISCARDED) < pressed; ++i)
+            PumpMessages(20);
+        EXPECT_EQ(target.Ask(TARGET_KEYPAD_DISCARDED), pressed) << mode.peer;
+        EXPECT_EQ(target.Ask(TARGET_KEYPAD_DISCARDED, VK_MULTIPLY), 1) << mode.peer;
+        EXPECT_EQ(target.Ask(TARGET_KEYPAD_DISCARDED, VK_NUMPAD9), 1) << mode.peer;
+        StaysDecorated(target, main, mode);
+    }
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_F(Decorated, OwnCaptionGetsNoButtonButTheSystemMenuEntries)
         // The frame messages paint the button after the application has painted.
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         SendMessageW(window, WM_NCACTIVATE, TRUE, 0);
-        SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);
+        SendFromAnotherThread(window, WM_NULL, CAPTION_REDRAW, 0);  // as the host sends it
         PumpMessages(100);
         EXPECT_TRUE(ButtonAreaPixels(window) == before) << c.name << ": a button was painted";
         EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_QUERY, 0), 1) << c.name;

@@ -499,7 +499,7 @@ TEST_F(Decorated, ReleaseLeavesTheSystemMenuAsTheApplicationHasIt)
             SendMessageW(window, WM_USER + 7, 0, 0);
             sharedSettings.shareState = 1;
         } else {
-            SendMessageW(window, sharedSettings.captionMessage, CAPTION_RESTORE, 0);
+            SendFromAnotherThread(window, sharedSettings.captionMessage, CAPTION_RESTORE, 0);
         }
         EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC), RecordingProcW()) << c.name;
         const std::vector<Item> after = SystemMenuItems(window);

@@ -114,7 +114,7 @@ TEST_F(Decorated, MinimizedHiddenAndCaptionlessWindowsPassEverythingThrough)
         EXPECT_EQ(CountLogged(window, WM_NCLBUTTONDOWN), 1u) << gate.name;
         // The caption control message is still ours.
         EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_QUERY, 0), 1) << gate.name;
-        EXPECT_EQ(SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0), 0) << gate.name;
+        EXPECT_EQ(SendFromAnotherThread(window, WM_NULL, CAPTION_REDRAW, 0), 0) << gate.name;
         EXPECT_EQ(CountLogged(window, WM_NULL), 0u) << gate.name;
         DestroyWindow(window);
     }
@@ -166,7 +166,7 @@ TEST_F(Decorated, CaptionControlCodes)
     for (const Code& c : codes) {
         Blacken();
         ClearMessageLog();
-        EXPECT_EQ(SendMessageW(window_, WM_NULL, c.code, 0), c.answer) << c.code;
+        EXPECT_EQ(SendFromAnotherThread(window_, WM_NULL, c.code, 0), c.answer) << c.code;
         EXPECT_EQ(CountLogged(window_, WM_NULL), 0u) << c.code;
         EXPECT_EQ(Painted(), c.paints) << c.code;
         EXPECT_EQ((WNDPROC)GetWindowLongPtrW(window_, GWLP_WNDPROC) == RecordingProcW(), c.restores)

@@ -12,6 +12,7 @@
 #include "core/process_state.h"
 #include "core/settings_checks.h"
 #include "core/trace.h"
+#include "subclass/control_channel.h"
 #include "subclass/overlay.h"
 #include "subclass/registry.h"
 
@@ -383,11 +384,15 @@ HRESULT ButtonAccessible::accDoDefaultAction(VARIANT child)
     if ((PartState(view, part) & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)) != 0)
         return DISP_E_MEMBERNOTFOUND;
     // Carried out by the window's own thread, as a click is; the call does
-    // not wait for a menu that it opens.
-    return PostMessageW(window_, CaptionMessage(), CAPTION_PRESS_PART,
-                        part == PART_ARROW ? PART_ARROW : PART_LABEL)
-               ? S_OK
-               : E_FAIL;
+    // not wait for a menu that it opens. The press stays in the process: the
+    // post only nudges the thread to take it.
+    const LONG token = StorePressRequest(window_, part == PART_ARROW ? PART_ARROW : PART_LABEL);
+    if (token == 0)
+        return E_FAIL;
+    if (PostMessageW(window_, CaptionMessage(), CAPTION_PRESS_PART, (LPARAM)token))
+        return S_OK;
+    DropPressRequest(window_, token);
+    return E_FAIL;
 }
 
 // ---- the title bar

@@ -10,6 +10,7 @@
 #include "core/process_state.h"
 #include "core/system_library.h"
 #include "core/trace.h"
+#include "subclass/control_channel.h"
 #include "subclass/overlay.h"
 
 const GUID ACCESSIBLE_IID = {0x618736e0, 0x3c3d, 0x11cf,
@@ -560,6 +561,7 @@ static void ForgetUnservedEntry(HWND window)
 
 void ReleaseAccessibleButton(HWND window)
 {
+    DropPressRequests(window);  // a press not taken yet goes with the button
     if (!AccessWatched())
         return;
     AcquireSRWLockShared(&access.lock);

@@ -12,8 +12,9 @@
 #define ACCESS_CLASS_NAME L"VorlintAccess"
 
 enum {
-    // Caption control code posted to a decorated window: lParam names the
-    // part whose click to carry out (an accessible action).
+    // Caption control code posted to a decorated window: the nudge to take
+    // the press an accessible action stored for it; lParam is the request's
+    // token, never the part (subclass/control_channel.h).
     CAPTION_PRESS_PART = 106,
     // Bounds on a decorated window's thread waiting for the access thread.
     ACCESS_START_TIMEOUT_MS = 2000,

@@ -8,6 +8,7 @@
 #include "button/paint.h"
 #include "core/notify.h"
 #include "core/process_state.h"
+#include "core/sent_message.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
@@ -194,8 +195,7 @@ UINT ShareCommandOfMessage(HWND window, WPARAM systemCommand, const subclassData
     SystemCommandFacts facts = {};
     facts.command = systemCommand;
     // A chosen entry arrives posted by the menu on this thread.
-    facts.sentByAnotherThread =
-        (InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;
+    facts.sentByAnotherThread = SentByAnotherThread();
     facts.windowToggleDisabled = WindowToggleDisabled();
     facts.pauseItemEnabled = PauseItemEnabled();
     facts.shareState = ShareState();

@@ -21,6 +21,7 @@
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/control_channel.h"
 #include "subclass/hook_adoption.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
@@ -214,7 +215,7 @@ static void Decorate(ThreadHook* t, const HookCall& call)
         Trace("Erasing Old window: %x", previous);
         NcPaintNow(previous);
     }
-    SendMessageW(window, CaptionMessage(), CAPTION_REDRAW, 0);
+    SendOwnCaptionControl(window, CAPTION_REDRAW);
     NcPaintNow(current);
     if (record)
         NoteButtonChange(window);  // a screen reader that listens hears the button appear

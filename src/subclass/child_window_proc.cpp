@@ -9,6 +9,7 @@
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/control_channel.h"
 #include "subclass/reaction.h"
 #include "subclass/registry.h"
 
@@ -85,10 +86,11 @@ static LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_CHILD, &answer);
     if (record == nullptr)
         return answer;
-    if (message == CaptionMessage()) {
-        if (wParam == CAPTION_QUERY)
+    if (message == CaptionMessage()) {  // only sends act (control_channel.h)
+        const ControlAction action = CaptionControlAction(wParam, ControlOriginOf(window, wParam));
+        if (action == CONTROL_QUERY)
             return 1;
-        if (wParam == CAPTION_RESTORE)
+        if (action == CONTROL_RESTORE)
             RestoreOriginalProc(*record);
         return 0;
     }

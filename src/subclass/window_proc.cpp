@@ -15,6 +15,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
+#include "subclass/control_channel.h"
 #include "subclass/overlay.h"
 #include "subclass/reaction.h"
 #include "subclass/registry.h"
@@ -48,19 +49,26 @@ void ForgetSystemLooks()
     ForgetComposedFaces();
 }
 
+// Only sends act (see control_channel.h); every other control message is
+// answered as WM_NULL is, and acts on nothing.
 static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code, LPARAM lParam)
 {
-    switch (code) {
-    case CAPTION_QUERY: return 1;
-    case CAPTION_REDRAW:
+    LONG part = 0;
+    switch (CaptionControlAction(code, ControlOriginOf(record.window, code))) {
+    case CONTROL_QUERY: return 1;
+    case CONTROL_REDRAW:
         Trace(" Title update");
         if (ApplyButtonMode(record.window) == MODE_FRAME)
             RepaintButton(record);
         return 0;
-    case CAPTION_RESTORE: RestoreOriginalProc(record); return 0;
-    case CAPTION_PRESS_PART: PressButtonPart(record.window, (LONG)lParam); return 0;
-    default: return 0;
+    case CONTROL_RESTORE: RestoreOriginalProc(record); return 0;
+    case CONTROL_TAKE_PRESS:
+        if (TakePressRequest(record.window, lParam, &part))
+            PressButtonPart(record.window, part);
+        return 0;
+    case CONTROL_NOTHING: return 0;
     }
+    return 0;
 }
 
 static LRESULT HandleNcPaint(subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)

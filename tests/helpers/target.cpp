@@ -37,6 +37,30 @@ LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
     return 0;
 }
 
+HHOOK keypadHook;
+std::map<WPARAM, LONG> keypadDiscarded;  // key presses, by virtual key
+
+bool IsKeypadKey(WPARAM key)
+{
+    return key >= VK_NUMPAD0 && key <= VK_DIVIDE;
+}
+
+// An application's own hook that discards a message by making it WM_NULL.
+LRESULT CALLBACK DiscardKeypad(int code, WPARAM removal, LPARAM lParam)
+{
+    MSG* msg = (MSG*)lParam;
+    if (code == HC_ACTION && (msg->message == WM_KEYDOWN || msg->message == WM_KEYUP) &&
+        IsKeypadKey(msg->wParam)) {
+        if (msg->message == WM_KEYDOWN && removal == PM_REMOVE) {
+            EnterCriticalSection(&countsLock);
+            keypadDiscarded[msg->wParam]++;
+            LeaveCriticalSection(&countsLock);
+        }
+        msg->message = WM_NULL;
+    }
+    return CallNextHookEx(keypadHook, code, removal, lParam);
+}
+
 HWND MakeWindow(const wchar_t* title, int x, int y);
 
 // Private bytes or resident set, as the system reports them.
@@ -589,6 +613,15 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
     }
     case TARGET_GDI_OBJECTS: return GdiObjectsHeld();
     case TARGET_MEMORY_KB: return MemoryKb((TargetMemory)wParam);
+    case TARGET_KEYPAD_DISCARDED: {
+        LONG presses = 0;
+        EnterCriticalSection(&countsLock);
+        for (const auto& key : keypadDiscarded)
+            if (wParam == 0 || key.first == wParam)
+                presses += key.second;
+        LeaveCriticalSection(&countsLock);
+        return presses;
+    }
     case TARGET_THREAD_WINDOW: {
         if (!threadWindow) {
             HANDLE thread = CreateThread(nullptr, 0, SecondThread, &threadWindow, 0, nullptr);
@@ -652,6 +685,8 @@ int RunTarget(int argc, wchar_t** argv)
             CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         if (std::wstring(argv[i]) == L"mta")
             CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (std::wstring(argv[i]) == L"keypad")
+            keypadHook = SetWindowsHookExW(WH_GETMESSAGE, DiscardKeypad, nullptr, GetCurrentThreadId());
     }
 
     WNDCLASSW wc = {};

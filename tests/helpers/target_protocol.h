@@ -67,10 +67,15 @@ enum {
     TARGET_APARTMENT,                   // the main thread's COM apartment: what
                                         // CoInitializeEx(multithreaded) answers there (undone)
     TARGET_MEMORY_KB,                   // wParam TargetMemory: that figure of this process, in KB
+    TARGET_KEYPAD_DISCARDED,            // wParam virtual key (0: any): key presses the
+                                        // "keypad" hook discarded
 };
 // What TARGET_MEMORY_KB reads, as the system reports it of the process.
 enum TargetMemory { MEMORY_PRIVATE, MEMORY_RESIDENT };
 // Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
+// "keypad": the main thread's own WH_GETMESSAGE hook discards every keypad key
+// (VK_NUMPAD0 to VK_DIVIDE, down and up) by turning its message into WM_NULL,
+// as the hook's documentation says to, wParam left as the virtual key.
 
 // Started with "standin", the target loads the suite's stand-in dwmapi.dll
 // (standin\dwmapi.dll beside it) by full path before it makes a window. What

@@ -9,6 +9,7 @@
 #include "button/geometry.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
+#include "subclass/control_channel.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "design_colours.h"
@@ -65,7 +66,7 @@ public:
         DecorateWindow(CreateRecordingWindow(L"Decorated window", TEST_CAPTION_STYLE, 0,
                                              {100, 100, 700, 450}));
         ASSERT_NE(record_, nullptr);
-        SendMessageW(window_, WM_NULL, CAPTION_REDRAW, 0);  // measures the label once
+        SendOwnCaptionControl(window_, CAPTION_REDRAW);  // measures the label once, as the hook does
         PumpMessages(100);
         ClearMessageLog();
     }

@@ -150,6 +150,41 @@ HWND CreateRecordingChild(HWND parent, RECT r, DWORD style)
     return child;
 }
 
+namespace {
+struct CrossThreadSend {
+    HWND window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD_PTR answer;
+};
+DWORD WINAPI SendAcross(void* parameter)
+{
+    CrossThreadSend& send = *(CrossThreadSend*)parameter;
+    if (!SendMessageTimeoutW(send.window, send.message, send.wParam, send.lParam, SMTO_NORMAL,
+                             5000, &send.answer))
+        send.answer = 0;
+    return 0;
+}
+}  // namespace
+
+LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CrossThreadSend send = {window, message, wParam, lParam, 0};
+    HANDLE thread = CreateThread(nullptr, 0, SendAcross, &send, 0, nullptr);
+    if (thread == nullptr)
+        return 0;
+    const DWORD start = GetTickCount();
+    while (MsgWaitForMultipleObjects(1, &thread, FALSE, 1000, QS_SENDMESSAGE) != WAIT_OBJECT_0 &&
+           GetTickCount() - start < 6000) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);  // takes the send
+    }
+    WaitForSingleObject(thread, 6000);  // its send is bounded: it has ended by then
+    CloseHandle(thread);
+    return (LRESULT)send.answer;
+}
+
 void PumpMessages(DWORD milliseconds)
 {
     DWORD start = GetTickCount();

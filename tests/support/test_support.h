@@ -52,6 +52,11 @@ HWND CreateRecordingWindow(const wchar_t* title, DWORD style = TEST_CAPTION_STYL
 HWND CreateRecordingChild(HWND parent, RECT clientRect, DWORD style = WS_CHILD | WS_VISIBLE);
 
 void PumpMessages(DWORD milliseconds = 0);
+// A message sent to a window of this thread from a thread of its own, as the
+// host's sends arrive (the caption control codes act only on such a send);
+// this thread takes it while it waits, and nothing posted is taken. The
+// answer, or 0 when it was not taken within 5 s.
+LRESULT SendFromAnotherThread(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Pixel of a window's DC (window-relative) as 0xRRGGBB.
 COLORREF WindowPixel(HWND window, int x, int y);
