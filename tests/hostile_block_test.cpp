@@ -1,4 +1,4 @@
-// Any process that maps the library can write its settings block. Whatever
+// Any process of the user that maps the library can write its settings block. Whatever
 // it writes, a decorated target keeps answering, stays alive, and once the
 // block is sane again a release leaves nothing of ours behind.
 #include <gtest/gtest.h>

@@ -410,6 +410,8 @@ TEST_F(BothWidths, ABridgeThatDiedIsStartedAgain)
     ASSERT_TRUE(other_.Start(L"Widths restart", L"", PEER_OTHER));
     HWND other = other_.Main();
     VorlintSetHookWindow(other, 0, 0, 1);
+    // Taken: the target's library maps the block, which outlives the bridge.
+    ASSERT_TRUE(Ours(other));
     VorlintSetGlobalScreenShareState(2);
     const DWORD first = VorlintBridgeProcessId();
     ASSERT_NE(first, 0u);
