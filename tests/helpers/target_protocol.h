@@ -66,6 +66,17 @@ enum {
     TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
     TARGET_APARTMENT,                   // the main thread's COM apartment: what
                                         // CoInitializeEx(multithreaded) answers there (undone)
+    TARGET_DEEPEST_COMMANDS,            // the deepest the host's commands came inside one
+                                        // another on any thread here (1: never nested)
+    TARGET_HUNG_CHILD,                  // wParam a window of any process: a second thread makes
+                                        // a child of it over its caption's right end, then
+                                        // waits, answering nothing; returns the child
+    TARGET_LOADER_WINDOWS,              // wParam n: a new thread makes n small captioned
+                                        // windows; returns how many it made
+    TARGET_LOADER_WINDOW,               // wParam i: the i-th of them
+    TARGET_TIMED_UNLOAD,                // that thread held in the loader, FreeLibrary until
+                                        // unmapped (as TARGET_FREE_LIBRARY); returns the
+                                        // longest call's microseconds, or -1 if it stayed
 };
 // Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
 
