@@ -68,8 +68,9 @@ extern "C" {
  * host at most VORLINT_NOTIFY_TIMEOUT_MS (a hung host is given up at once).
  * Each send of a hook command to its target waits at most
  * VORLINT_SEND_TIMEOUT_MS: TalmorSetHookWindow makes one such send,
- * TalmorUnHookWindow up to VORLINT_UNHOOK_SENDS. A repaint of another window
- * waits at most VORLINT_REPAINT_TIMEOUT_MS. */
+ * TalmorUnHookWindow up to VORLINT_UNHOOK_SENDS. A repaint of a window of
+ * the repainting thread waits at most VORLINT_REPAINT_TIMEOUT_MS; one of
+ * another thread waits for nothing. */
 #define VORLINT_NOTIFY_TIMEOUT_MS  3000
 #define VORLINT_SEND_TIMEOUT_MS    5000
 #define VORLINT_UNHOOK_SENDS       3

@@ -1,9 +1,10 @@
-// Commands from a demanding host: many windows of two processes, one host
-// thread, commands back to back.
+// Commands from a demanding host: many windows of two or three processes,
+// one host thread, commands back to back.
 #include <gtest/gtest.h>
 
 #include <stdio.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,19 +12,35 @@
 
 namespace {
 
-// Two processes, each with rows of small captioned windows on its one thread,
+// Processes, each with rows of small captioned windows on its one thread,
 // decorated and then released by one host thread going down the list in turn
-// between the two processes: every command's steps repaint the window of the
+// between the processes: every command's steps repaint the window of the
 // other process decorated just before, while the next command is on its way.
 // Each command takes effect, and after the last release no hook is left on
-// either thread and no procedure of ours on any window.
-class LoadRows : public HostFixture, public ::testing::WithParamInterface<int> {};
+// any thread and no procedure of ours on any window. No step waits on the
+// other process, so no command comes inside another: the deepest nesting of
+// the commands on a target's thread stays the same however long the list.
+struct Load {
+    int processes;
+    int perThread;
+};
 
-TEST_P(LoadRows, WindowsOfTwoProcessesInTurnTakeEveryCommand)
+// No command comes inside another: one could only while a step of the other
+// waited on another thread.
+enum { MAX_COMMAND_NESTING = 1 };
+
+void PrintTo(const Load& load, std::ostream* out)
 {
-    const int perThread = GetParam();
-    const int kProcesses = 2, kWidth = 200, kHeight = 50, kPerRow = 6;
-    TargetProcess targets[kProcesses];
+    *out << load.processes << " processes x " << load.perThread;
+}
+
+class LoadRows : public HostFixture, public ::testing::WithParamInterface<Load> {};
+
+TEST_P(LoadRows, WindowsOfProcessesInTurnTakeEveryCommand)
+{
+    const int perThread = GetParam().perThread, kProcesses = GetParam().processes;
+    const int kWidth = 200, kHeight = 50, kPerRow = 6;
+    std::vector<TargetProcess> targets(kProcesses);
     std::vector<HWND> windows;  // in turn: process 0, process 1, process 0, ...
     std::vector<TargetProcess*> owner;
     for (int p = 0; p < kProcesses; ++p)
@@ -31,7 +48,7 @@ TEST_P(LoadRows, WindowsOfTwoProcessesInTurnTakeEveryCommand)
     for (int i = 0; i < perThread; ++i)
         for (int p = 0; p < kProcesses; ++p) {
             const int n = (int)windows.size();
-            const int x = 10 + (n % kPerRow) * kWidth, y = 10 + (n / kPerRow) * kHeight;
+            const int x = 10 + (n % kPerRow) * kWidth, y = 10 + (n / kPerRow % 16) * kHeight;
             HWND w = (HWND)targets[p].Ask(TARGET_NEW_WINDOW_AT, MAKEWPARAM(x, y), 10000,
                                           MAKELPARAM(kWidth, kHeight));
             ASSERT_NE(w, nullptr);
@@ -61,8 +78,15 @@ TEST_P(LoadRows, WindowsOfTwoProcessesInTurnTakeEveryCommand)
             released += ours ? 0 : 1;
         }
     }
-    printf("%d per thread: decorated %d of %d, released %d of %d\n", perThread, decorated,
-           (int)windows.size(), released, (int)windows.size());
+    LRESULT deepest = 0;
+    for (TargetProcess& t : targets)
+        deepest = std::max(deepest, t.Ask(TARGET_DEEPEST_COMMANDS));
+    printf("%d processes x %d per thread: decorated %d of %d, released %d of %d, "
+           "deepest nesting of commands %d\n",
+           kProcesses, perThread, decorated, (int)windows.size(), released, (int)windows.size(),
+           (int)deepest);
+    EXPECT_GE(deepest, 1);  // the commands were seen at all
+    EXPECT_LE(deepest, MAX_COMMAND_NESTING) << "commands came inside one another";
     // A hook left on a thread would decorate a window again at its WM_CANCELMODE.
     for (size_t k = 0; k < windows.size(); ++k) {
         EXPECT_TRUE(owner[k]->OwnProc(windows[k])) << "window " << k;
@@ -73,9 +97,12 @@ TEST_P(LoadRows, WindowsOfTwoProcessesInTurnTakeEveryCommand)
         EXPECT_TRUE(t.Alive());
 }
 
-INSTANTIATE_TEST_SUITE_P(PerThread, LoadRows, ::testing::Values(8, 16, 24),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return std::to_string(info.param) + "Windows";
+INSTANTIATE_TEST_SUITE_P(PerThread, LoadRows,
+                         ::testing::Values(Load{2, 8}, Load{2, 16}, Load{2, 24}, Load{2, 32},
+                                           Load{2, 64}, Load{3, 64}),
+                         [](const ::testing::TestParamInfo<Load>& info) {
+                             return std::to_string(info.param.processes) + "Processes" +
+                                    std::to_string(info.param.perThread) + "Windows";
                          });
 
 }  // namespace

@@ -421,4 +421,114 @@ TEST_F(Registry, HandlesWithTheTopBitSetSortFirst)
         EXPECT_NE(FindSubclassData(h), nullptr);
 }
 
+// The way to whether a window is ours: this thread's windows are asked (a
+// call), another thread's are read, and only ours below another party's
+// procedure there is asked, bounded.
+TEST(CaptionQuery, ReadsWhatItCanOfAnotherThreadsWindow)
+{
+    struct Case {
+        QueryFacts facts;  // sameThread, installed, passingOn, onTop
+        QueryWay way;
+    } cases[] = {
+        {{true, true, false, true}, QUERY_SEND},
+        {{true, false, false, false}, QUERY_SEND},
+        {{true, true, true, false}, QUERY_SEND},
+        {{false, false, false, false}, QUERY_READ_NOT_OURS},  // no record, or put back
+        {{false, false, false, true}, QUERY_READ_NOT_OURS},
+        {{false, true, true, false}, QUERY_READ_NOT_OURS},    // ours only passes on
+        {{false, true, true, true}, QUERY_READ_NOT_OURS},
+        {{false, true, false, true}, QUERY_READ_OURS},
+        {{false, true, false, false}, QUERY_SEND_BOUNDED},    // below another party's
+    };
+    for (const Case& c : cases) {
+        const QueryFacts& f = c.facts;
+        EXPECT_EQ(QueryWayFor(f), c.way) << f.sameThread << f.installed << f.passingOn << f.onTop;
+    }
+}
+
+// A window of a thread that waits for good and takes no message.
+class HungThread {
+public:
+    HungThread()
+    {
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        end_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        WaitForSingleObject(ready_, 5000);
+    }
+    ~HungThread()
+    {
+        SetEvent(end_);
+        WaitForSingleObject(thread_, 5000);
+        for (HANDLE h : {thread_, ready_, end_})
+            CloseHandle(h);
+    }
+    HWND Window() const { return window_; }
+
+private:
+    static DWORD WINAPI Run(LPVOID parameter)
+    {
+        HungThread& self = *(HungThread*)parameter;
+        self.window_ = CreateWindowExW(0, L"STATIC", L"hung", WS_POPUP, 0, 0, 10, 10, nullptr,
+                                       nullptr, nullptr, nullptr);
+        SetEvent(self.ready_);
+        WaitForSingleObject(self.end_, INFINITE);
+        DestroyWindow(self.window_);
+        return 0;
+    }
+    HANDLE ready_ = nullptr, end_ = nullptr, thread_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+DWORD WINAPI AskStillSubclassed(LPVOID window)
+{
+    return StillSubclassed((HWND)window) ? 1 : 0;
+}
+
+// Asked about a window of a thread that answers nothing, the question comes
+// back every time, with the record's answer: at once where a read decides,
+// within its bound where ours lies below another party's procedure. It is
+// asked on a thread of its own, so that a wait without a bound shows as one
+// that has not ended, not as a test that never ends.
+TEST_F(Registry, AQuestionToAHungThreadsWindowComesBack)
+{
+    HungThread hung;
+    HWND window = hung.Window();
+    ASSERT_NE(window, nullptr);
+    const LONG_PTR own = GetWindowLongPtrW(window, GWLP_WNDPROC);
+    subclassData* record = FindOrAddSubclassData(window);
+    record->originalProc = (WNDPROC)own;
+    record->callProc = CallWindowProcW;
+    struct Case {
+        const char* name;
+        SetProcFunction setProc;  // null: the original was put back
+        LONG state;
+        WNDPROC current;
+        bool ours;
+    } cases[] = {
+        {"put back", nullptr, 1, (WNDPROC)own, false},
+        {"ours on top", SetWindowLongPtrW, 1, WindowProc, true},
+        {"ours only passes on", SetWindowLongPtrW, RECORD_PASSING_ON, DefWindowProcW, false},
+        {"ours below another party's", SetWindowLongPtrW, 1, DefWindowProcW, true},
+    };
+    for (const Case& c : cases) {
+        record->setProc = c.setProc;
+        record->state = c.state;
+        SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)c.current);
+        HANDLE asking = CreateThread(nullptr, 0, AskStillSubclassed, window, 0, nullptr);
+        ASSERT_NE(asking, nullptr);
+        const bool ended = WaitForSingleObject(asking, 3000) == WAIT_OBJECT_0;
+        DWORD answer = 2;
+        GetExitCodeThread(asking, &answer);
+        EXPECT_TRUE(ended) << c.name << ": the question did not come back";
+        if (ended)
+            EXPECT_EQ(answer, c.ours ? 1u : 0u) << c.name;
+        SetWindowLongPtrW(window, GWLP_WNDPROC, own);
+        if (!ended)
+            TerminateThread(asking, 0);
+        CloseHandle(asking);
+    }
+    record->setProc = nullptr;
+}
+
 }  // namespace

@@ -315,4 +315,39 @@ TEST(ModuleDrop, WaitsForTheThreadThatEndedTheLastCall)
     EXPECT_FALSE(module.selfHeld) << "kept after every thread was outside";
 }
 
+// Windows of a second thread, decorated and released; that thread then takes
+// the loader lock over and over without taking a message (as a thread does
+// that loads a library while another unloads one) while the target drops the
+// library's last reference. The detach step, which holds the loader lock,
+// sends nothing to windows ours no longer runs, so the unload takes as long
+// with 100 released windows as with one.
+TEST_F(Unload, WithReleasedWindowsOfAThreadInTheLoader)
+{
+    enum { GENEROUS_UNLOAD_MS = 2000 };
+    for (int count : {1, 100}) {
+        const std::string name = std::to_string(count) + " released window(s)";
+        TargetProcess target;
+        ASSERT_TRUE(target.Start(L"Unload loader " + std::to_wstring(count)));
+        ASSERT_EQ(target.Ask(TARGET_LOADER_WINDOWS, count, 30000), count);
+        std::vector<HWND> windows;
+        for (int i = 0; i < count; ++i)
+            windows.push_back((HWND)target.Ask(TARGET_LOADER_WINDOW, i));
+        for (HWND w : windows)
+            hookWindow_(w, 0, 0, 1);
+        for (HWND w : windows)
+            ASSERT_TRUE(Ours(w)) << name;
+        for (HWND w : windows)
+            unhookWindow_(w);
+        for (HWND w : windows)
+            ASSERT_FALSE(Ours(w)) << name;
+        ASSERT_EQ(target.Ask(TARGET_MODULE_LOADED), 1) << name;
+        const LRESULT micros = target.Ask(TARGET_TIMED_UNLOAD, 0, 30000);
+        printf("unload with %s of a thread in the loader: %.1f ms\n", name.c_str(),
+               micros / 1000.0);
+        EXPECT_NE(micros, -1) << name << ": not unloaded within 30 s";
+        EXPECT_LT(micros, GENEROUS_UNLOAD_MS * 1000) << name;
+        ExpectNothingOfOursLeft(target, windows.front(), name.c_str());
+    }
+}
+
 }  // namespace

@@ -1,5 +1,5 @@
-// NcPaintNow: a whole-frame repaint of a window, bounded so that a hung window
-// holds nobody.
+// NcPaintNow: a whole-frame repaint of a window that never waits on another
+// thread.
 #pragma once
 #include <windows.h>
 
@@ -7,6 +7,9 @@
 
 enum { NCPAINT_TIMEOUT_MS = VORLINT_REPAINT_TIMEOUT_MS };
 
-// Has the whole frame of a window repainted at once; a hung or slow window
-// holds the caller up for at most NCPAINT_TIMEOUT_MS.
+// A window of the calling thread has its whole frame repainted at once (the
+// send is a call into its procedure, bounded all the same). Any other
+// window's frame is invalidated and painted at that window's own next paint:
+// its thread may be waiting on ours, and a wait here would let that thread's
+// sends, the host's next command among them, in while it lasts.
 LRESULT NcPaintNow(HWND window);

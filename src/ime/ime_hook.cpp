@@ -83,10 +83,15 @@ extern "C" LRESULT CALLBACK TalmorWindowHookProc(int code, WPARAM wParam, LPARAM
     return 0;
 }
 
+// Under the loader lock: only a window of this thread gets its status back.
+// Setting another thread's status goes to that thread's IME window, and the
+// thread may be waiting for the lock this step holds; its IME stays closed.
 void RestoreImeAtUnload()
 {
     ImeState& s = processState.ime;
-    if (s.savedImeOpenStatus != -1 && s.imeResolved) {
+    const bool ownThread = s.imeWindow != nullptr &&
+                           GetWindowThreadProcessId(s.imeWindow, nullptr) == GetCurrentThreadId();
+    if (s.savedImeOpenStatus != -1 && s.imeResolved && ownThread) {
         HIMC context = s.imeGetContext(s.imeWindow);
         if (context) {
             s.imeSetOpenStatus(context, s.savedImeOpenStatus != 0 ? TRUE : FALSE);

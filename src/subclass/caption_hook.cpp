@@ -6,10 +6,13 @@
 // command, so a second live one is removed as soon as it shows, by handing the
 // same call on to us again; a handle that cannot be proven live (it may be
 // made up by any sender) is kept aside and removed with the thread's hook.
-// A call can arrive inside another one only while a send of ours waits for
-// another thread (the repaints of other windows at the end of a decoration),
-// after the outer call has made its change, so carrying it out at once keeps
-// the order in which the commands came.
+// Nothing here waits on another thread: the repaints of other windows at the
+// end of a decoration only invalidate their frames, and a question to a window
+// of another thread is read or, bounded, lets nothing in. So a host command
+// cannot come inside a call, and nesting stays as shallow as the host's list
+// is long. A call that still arrives inside another one (a window of this
+// thread that answers a step with a message of its own) comes after the outer
+// call has made its change, so carrying it out at once keeps the order.
 #include "subclass/caption_hook.h"
 
 #include "vorlinthook.h"
@@ -213,7 +216,7 @@ static void Decorate(ThreadHook* t, const HookCall& call)
     HWND current = LastHookedWindow();
     if (current != previous && previous != nullptr) {
         Trace("Erasing Old window: %x", previous);
-        NcPaintNow(previous);
+        NcPaintNow(previous);  // of another thread: painted at its own next paint
     }
     SendOwnCaptionControl(window, CAPTION_REDRAW);
     NcPaintNow(current);
@@ -241,12 +244,11 @@ static void Release(HWND window)
     RemoveCaptionHook(window, FindSubclassData(window));
 }
 
-// The steps send messages that pass through here again, and a command from
-// the host can come while a send of ours waits for another process (Wine
-// answers the host before this hook runs, so commands to windows of two
-// processes overlap). Such calls are carried out in the order they come, but
-// the same steps starting again for the same window inside themselves are a
-// loop: that call only settles the hook it brought.
+// The steps send messages to windows of this thread, which pass through here
+// again. Such calls are carried out in the order they come, but the same
+// steps starting again for the same window inside themselves are a loop:
+// that call only settles the hook it brought (the last guard: no wait of
+// ours lets a host command in).
 static void CarryOutCall(ThreadHook* t, const HookCall& call)
 {
     const HookSteps steps = IsRelease(call) ? STEPS_RELEASE : STEPS_DECORATE;

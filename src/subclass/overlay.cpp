@@ -362,14 +362,16 @@ void RedrawOverlay(HWND window)
 }
 
 // A thread that cannot answer keeps a window that must never call into a
-// library that is going: it gets the system's procedure and is hidden.
+// library that is going: it gets the system's procedure and is hidden. At
+// unload an overlay of another thread is not asked at all: the unload holds
+// the loader lock, which that thread may be waiting for.
 static void CloseOverlay(HWND overlay)
 {
     if (GetWindowThreadProcessId(overlay, nullptr) == GetCurrentThreadId()) {
         DestroyWindow(overlay);
-    } else {
+    } else if (!overlays.unloading) {
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(overlay, OVERLAY_CLOSE, 0, 0, SMTO_ABORTIFHUNG,
+        SendMessageTimeoutW(overlay, OVERLAY_CLOSE, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK,
                             OVERLAY_CLOSE_TIMEOUT_MS, &ignored);
     }
     if (IsWindow(overlay)) {

@@ -100,19 +100,12 @@ void GrowRecordPool()
     }
 }
 
-// Asks the window CAPTION_QUERY: its procedure may be another party's that
-// passes on to ours. A window of another thread gets a short bound (the detach
-// step holds the loader lock, and the caption hooks are already gone so its
-// thread does not need it); one that does not answer in time is judged by its
-// current procedure.
-bool StillOurs(const subclassData& record, bool sameThread)
+// The detach step holds the loader lock: a window of another thread is
+// judged by its record and its procedure, never asked (its thread may be
+// waiting for that lock, and cannot answer).
+bool StillOurs(const subclassData& record)
 {
-    switch (AskCaptionQuery(record.window, sameThread ? 0 : DETACH_QUERY_TIMEOUT_MS)) {
-    case QUERY_OURS: return true;
-    case QUERY_NOT_OURS: return false;
-    case QUERY_UNANSWERED: break;
-    }
-    return RunsOurProcedure(record);
+    return AskCaptionQuery(record.window, 0) == QUERY_OURS;
 }
 
 }  // namespace
@@ -132,7 +125,8 @@ bool RegistryStarted()
     return registry.registryLockReady;
 }
 
-// Without the lock: the walk sends messages, which nothing may do under it.
+// Without the lock: the walk may send to windows of this thread, which nothing
+// may do under it. It sends nothing to any other thread's window.
 void RestoreEveryOriginalProc()
 {
     if (!registry.registryLockReady)
@@ -141,9 +135,8 @@ void RestoreEveryOriginalProc()
         HWND window = record->window;
         if (window == nullptr || !IsWindow(window) || record->setProc == nullptr)
             continue;
-        const bool sameThread = GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
         const bool passingOn = record->state == RECORD_PASSING_ON;
-        if (!passingOn && !StillOurs(*record, sameThread))
+        if (!passingOn && !StillOurs(*record))
             continue;
         Trace("Resetting the proc back for %x", window);
         RestoreOriginalProc(*record);
@@ -155,10 +148,7 @@ void RestoreEveryOriginalProc()
         if (record->state == RECORD_PASSING_ON)
             record->setProc(window, GWLP_WNDPROC, (LONG_PTR)record->originalProc);
         Trace("Going to repaint %x", window);
-        if (sameThread)
-            NcPaintNow(window);
-        else  // the same frame repaint, without waiting for that thread
-            RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
+        NcPaintNow(window);  // another thread's frame only invalidated
     }
 }
 
@@ -270,22 +260,59 @@ void UnSubclass(HWND window, bool redraw)
     ReleaseRecord(*record, redraw);
 }
 
+QueryWay QueryWayFor(const QueryFacts& facts)
+{
+    if (facts.sameThread)
+        return QUERY_SEND;
+    if (!facts.installed || facts.passingOn)
+        return QUERY_READ_NOT_OURS;
+    if (facts.onTop)
+        return QUERY_READ_OURS;
+    return QUERY_SEND_BOUNDED;
+}
+
+// The facts are read under the lock: none of the reads sends.
+static QueryFacts ReadQueryFacts(HWND window)
+{
+    QueryFacts facts = {};
+    const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+    facts.sameThread = thread == GetCurrentThreadId();
+    if (facts.sameThread || thread == 0)  // a window that is gone runs nothing of ours
+        return facts;
+    EnterCriticalSection(&registry.registryLock);
+    if (const subclassData* record = LookUp(window)) {
+        facts.installed = record->originalProc != nullptr && record->setProc != nullptr;
+        facts.passingOn = record->state == RECORD_PASSING_ON;
+        facts.onTop = facts.installed && RunsOurProcedure(*record);
+    }
+    LeaveCriticalSection(&registry.registryLock);
+    return facts;
+}
+
 CaptionQueryAnswer AskCaptionQuery(HWND window, UINT boundMs)
 {
-    if (boundMs == 0)
-        return SendMessageW(window, CaptionMessage(), CAPTION_QUERY, 0) != 0
-                   ? QUERY_OURS
-                   : QUERY_NOT_OURS;
     DWORD_PTR answer = 0;
-    if (!SendMessageTimeoutW(window, CaptionMessage(), CAPTION_QUERY, 0,
-                             SMTO_ABORTIFHUNG, boundMs, &answer))
-        return QUERY_UNANSWERED;
+    switch (QueryWayFor(ReadQueryFacts(window))) {
+    case QUERY_READ_OURS: return QUERY_OURS;
+    case QUERY_READ_NOT_OURS: return QUERY_NOT_OURS;
+    case QUERY_SEND:  // a call into the window's procedure, on this thread
+        return SendMessageW(window, CaptionMessage(), CAPTION_QUERY, 0) != 0 ? QUERY_OURS
+                                                                             : QUERY_NOT_OURS;
+    case QUERY_SEND_BOUNDED: break;
+    }
+    // Ours below another party's procedure, never taken out of the chain: the
+    // record's word stands unless the window says otherwise in time. SMTO_BLOCK:
+    // no send to this thread, a host command among them, is let in meanwhile.
+    if (boundMs == 0 ||
+        !SendMessageTimeoutW(window, CaptionMessage(), CAPTION_QUERY, 0,
+                             SMTO_BLOCK | SMTO_ABORTIFHUNG, boundMs, &answer))
+        return IsWindow(window) ? QUERY_OURS : QUERY_NOT_OURS;
     return answer != 0 ? QUERY_OURS : QUERY_NOT_OURS;
 }
 
 bool StillSubclassed(HWND window)
 {
-    return AskCaptionQuery(window, 0) == QUERY_OURS;
+    return AskCaptionQuery(window, CROSS_THREAD_QUERY_TIMEOUT_MS) == QUERY_OURS;
 }
 
 // Writing the original back under another party's procedure would drop
@@ -293,10 +320,14 @@ bool StillSubclassed(HWND window)
 // ours would be back on the window.
 static bool PutOriginalBack(subclassData& record)
 {
+    if (record.setProc == nullptr)
+        return true;  // back already
     if (!RunsOurProcedure(record))
         return false;
     record.setProc(record.window, GWLP_WNDPROC, (LONG_PTR)record.originalProc);
-    ReleaseModuleHold();  // out of the window's chain
+    // Out of the window's chain: no question about it need go to the window.
+    record.setProc = nullptr;
+    ReleaseModuleHold();
     return true;
 }
 

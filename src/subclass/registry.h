@@ -8,9 +8,9 @@
 
 // Lifetime. StartRegistry fails, starting nothing, without a heap; the other
 // two do nothing for a registry that was never started.
-// Bound on the detach step's question to a window of another thread; one that
-// does not answer in time is judged by its procedure.
-enum { DETACH_QUERY_TIMEOUT_MS = 500 };
+// Bound on the one question that still goes to a window of another thread:
+// ours below another party's procedure there (see AskCaptionQuery).
+enum { CROSS_THREAD_QUERY_TIMEOUT_MS = 200 };
 
 bool StartRegistry(HANDLE heap);
 bool RegistryStarted();
@@ -41,17 +41,33 @@ void PutBackIfOnTop(subclassData& record);
 // window redrawn (redraw) or its frame repainted at once.
 void ReleaseRecord(subclassData& record, bool redraw);
 void UnSubclass(HWND window, bool redraw);
-// The one question whether a window is still ours: CAPTION_QUERY, which a
-// procedure of ours answers non-zero, also behind another party's procedure
-// that passes on to ours. boundMs 0 waits for the answer (a window of the
-// calling thread answers at once); otherwise a window that does not answer
-// within the bound is QUERY_UNANSWERED.
-enum CaptionQueryAnswer { QUERY_NOT_OURS, QUERY_OURS, QUERY_UNANSWERED };
+// The one question whether a window is still ours. A window of the calling
+// thread is sent CAPTION_QUERY, which a procedure of ours answers non-zero,
+// also behind another party's procedure that passes on to ours; the send is
+// a call. A window of another thread is read instead, sending nothing: no
+// record whose procedure is still in the window's chain, or one that only
+// passes on, is not ours; ours as the current procedure is. Only ours below
+// another party's procedure is asked, with SMTO_BLOCK within boundMs (0: not
+// asked); unanswered, the record's word stands: ours.
+enum CaptionQueryAnswer { QUERY_NOT_OURS, QUERY_OURS };
 CaptionQueryAnswer AskCaptionQuery(HWND window, UINT boundMs);
-// Whether the window still runs one of our procedures, asked without a bound.
-// From the window's own procedure too: a release made while a notification or
-// the menu waited shows here.
+// Whether the window still runs one of our procedures, within
+// CROSS_THREAD_QUERY_TIMEOUT_MS for another thread's window. From the window's
+// own procedure too: a release made while a notification or the menu waited
+// shows here.
 bool StillSubclassed(HWND window);
+
+// AskCaptionQuery's way to the answer, decided apart from the Win32 calls.
+// installed: a record whose procedure went into the window's chain and was
+// never put back out of it (the record keeps its set-procedure function).
+struct QueryFacts {
+    bool sameThread;
+    bool installed;
+    bool passingOn;
+    bool onTop;  // ours is the window's current procedure
+};
+enum QueryWay { QUERY_SEND, QUERY_READ_OURS, QUERY_READ_NOT_OURS, QUERY_SEND_BOUNDED };
+QueryWay QueryWayFor(const QueryFacts& facts);
 BOOL CALLBACK UnSubclassChildCallback(HWND child, LPARAM);
 // Releases every child record whose parent is the window, wherever the child
 // lies now.

@@ -14,7 +14,7 @@ struct subclassData {
     LONG state;            // 1 shared ("Stop Sharing"), 0 not shared, or RECORD_PASSING_ON
     HHOOK hook;            // caption hook kept for the window
     CallProcFunction callProc;
-    SetProcFunction setProc;
+    SetProcFunction setProc;  // null once the original is back: ours is out of the chain
 };
 // A record released while another party's procedure stood above ours: ours
 // stays in the window's chain below it, hands every message on, takes no

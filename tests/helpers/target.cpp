@@ -4,6 +4,7 @@
 #include <objbase.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,15 @@ HMODULE libraryModule;  // the library as last seen mapped here
 CRITICAL_SECTION countsLock;  // windows of two threads are counted
 HHOOK passingNothing;  // another party's hook that keeps every call to itself
 HMODULE standIn;  // the suite's dwmapi.dll, where the target was started with it
+UINT hookMessage;  // the number the host's commands come by
+// Per thread, the frames of the host's commands still on its stack, outermost
+// first, and the deepest they went.
+std::map<DWORD, std::vector<UINT_PTR>> commandFrames;
+LONG deepestCommands;
+HANDLE hungForGood;  // never set: the hung children's threads wait on it
+std::vector<HWND> loaderWindows;  // the loader thread's, under countsLock
+DWORD loaderThread;
+volatile LONG inLoader, leaveLoader;
 
 LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
 {
@@ -120,6 +130,34 @@ void EndModal()
 {
     EnumWindows(CloseModalBox, 0);
     EndMenu();
+}
+
+// A command that arrives while an earlier one's frame is still above it on
+// the stack came inside that one: frames at or below this one have returned.
+// Under countsLock.
+void NoteCommand(UINT_PTR frame)
+{
+    std::vector<UINT_PTR>& frames = commandFrames[GetCurrentThreadId()];
+    while (!frames.empty() && frames.back() <= frame)
+        frames.pop_back();
+    frames.push_back(frame);
+    if ((LONG)frames.size() > deepestCommands)
+        deepestCommands = (LONG)frames.size();
+}
+
+// Before any window procedure, ours or the window's own: every message sent
+// at the same level comes through at the same depth of the stack.
+LRESULT CALLBACK WatchCommands(int code, WPARAM wParam, LPARAM lParam)
+{
+    volatile char frame = 0;
+    const CWPSTRUCT* sent = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && sent != nullptr && hookMessage != 0 &&
+        sent->message == hookMessage) {
+        EnterCriticalSection(&countsLock);
+        NoteCommand((UINT_PTR)&frame);
+        LeaveCriticalSection(&countsLock);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
 LRESULT CALLBACK Recording(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -438,6 +476,130 @@ DWORD WINAPI KeptThread(LPVOID parameter)
     return 0;
 }
 
+struct HungChild {
+    HWND parent;
+    HWND child;
+    HANDLE made;
+};
+
+// A child over the parent's caption's right end, where the button's corner
+// lies, on a thread that then waits for good without taking a message.
+DWORD WINAPI HungChildThread(LPVOID parameter)
+{
+    HungChild& h = *(HungChild*)parameter;
+    RECT client = {};
+    GetClientRect(h.parent, &client);
+    h.child = CreateWindowExW(WS_EX_NOPARENTNOTIFY, TARGET_CLASS, L"hung child",
+                              WS_CHILD | WS_VISIBLE, client.right - 250, 0, 240, 24, h.parent,
+                              nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetEvent(h.made);
+    WaitForSingleObject(hungForGood, INFINITE);
+    return 0;
+}
+
+// Sent messages are taken while the event is awaited: making a child of a
+// window of this thread may send to it.
+void AwaitTakingSends(HANDLE event)
+{
+    const DWORD end = GetTickCount() + 10000;
+    while (MsgWaitForMultipleObjects(1, &event, FALSE, 100, QS_SENDMESSAGE) != WAIT_OBJECT_0 &&
+           (LONG)(end - GetTickCount()) > 0) {
+        MSG msg;
+        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+}
+
+HWND MakeHungChild(HWND parent)
+{
+    if (hungForGood == nullptr)
+        hungForGood = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    static HungChild h;  // the thread reads it after the answer
+    h = HungChild{parent, nullptr, CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HANDLE thread = CreateThread(nullptr, 0, HungChildThread, &h, 0, nullptr);
+    if (thread == nullptr)
+        return nullptr;
+    CloseHandle(thread);
+    AwaitTakingSends(h.made);
+    CloseHandle(h.made);
+    return h.child;
+}
+
+// Windows that a thread keeps; told to, it goes into the loader and stays
+// there, taking the loader lock again and again without a message, until told
+// to leave.
+DWORD WINAPI LoaderThread(LPVOID parameter)
+{
+    const int count = (int)(INT_PTR)parameter;
+    for (int i = 0; i < count; ++i) {
+        HWND made = CreateWindowExW(0, TARGET_CLASS, L"Vorlint loader window",
+                                    WS_OVERLAPPEDWINDOW, 20 + (i % 8) * 150, 20 + (i / 8) * 45,
+                                    150, 45, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        ShowWindow(made, SW_SHOWNOACTIVATE);
+        EnterCriticalSection(&countsLock);
+        loaderWindows.push_back(made);
+        LeaveCriticalSection(&countsLock);
+    }
+    MSG msg;
+    PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);  // the queue exists before the answer
+    InterlockedExchange((LONG*)&loaderThread, (LONG)GetCurrentThreadId());
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        if (msg.hwnd == nullptr && msg.message == TARGET_TIMED_UNLOAD) {
+            InterlockedExchange(&inLoader, 1);
+            while (!leaveLoader)
+                FreeLibrary(LoadLibraryW(L"kernel32.dll"));
+            InterlockedExchange(&inLoader, 0);
+            continue;
+        }
+        DispatchMessageW(&msg);
+    }
+    return 0;
+}
+
+LRESULT MakeLoaderWindows(int count)
+{
+    if (loaderThread != 0)
+        return 0;
+    HANDLE thread = CreateThread(nullptr, 0, LoaderThread, (LPVOID)(INT_PTR)count, 0, nullptr);
+    if (thread == nullptr)
+        return 0;
+    CloseHandle(thread);
+    for (int i = 0; i < 1000 && InterlockedCompareExchange((LONG*)&loaderThread, 0, 0) == 0; ++i)
+        Sleep(10);
+    EnterCriticalSection(&countsLock);
+    const LRESULT made = (LRESULT)loaderWindows.size();
+    LeaveCriticalSection(&countsLock);
+    return made;
+}
+
+// The longest FreeLibrary, in microseconds, while the loader thread takes the
+// loader lock over and over: the one that unmaps runs the library's detach.
+LRESULT TimedUnload()
+{
+    Sleep(LIBRARY_SETTLE_WAIT_MS);  // the library's own reference goes first
+    InterlockedExchange(&leaveLoader, 0);
+    if (loaderThread == 0 || !PostThreadMessageW(loaderThread, TARGET_TIMED_UNLOAD, 0, 0))
+        return -1;
+    for (int i = 0; i < 500 && InterlockedCompareExchange(&inLoader, 0, 0) == 0; ++i)
+        Sleep(10);
+    Sleep(20);
+    LARGE_INTEGER frequency, before, after;
+    QueryPerformanceFrequency(&frequency);
+    LONGLONG longest = 0;
+    HMODULE module;
+    for (int freed = 0; (module = GetModuleHandleW(VORLINT_LIBRARY_FILE)) != nullptr &&
+                        freed < 100; ++freed) {
+        libraryModule = module;
+        QueryPerformanceCounter(&before);
+        FreeLibrary(module);
+        QueryPerformanceCounter(&after);
+        longest = std::max(longest, after.QuadPart - before.QuadPart);
+    }
+    InterlockedExchange(&leaveLoader, 1);
+    if (GetModuleHandleW(VORLINT_LIBRARY_FILE) != nullptr)
+        return -1;
+    return (LRESULT)(longest * 1000000 / frequency.QuadPart);
+}
+
 DWORD WINAPI SecondThread(LPVOID parameter)
 {
     HWND* out = (HWND*)parameter;
@@ -579,6 +741,21 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         return freed;
     }
     case TARGET_HANG: Sleep((DWORD)wParam); return 0;
+    case TARGET_DEEPEST_COMMANDS: {
+        EnterCriticalSection(&countsLock);
+        const LRESULT deepest = deepestCommands;
+        LeaveCriticalSection(&countsLock);
+        return deepest;
+    }
+    case TARGET_HUNG_CHILD: return (LRESULT)MakeHungChild((HWND)wParam);
+    case TARGET_LOADER_WINDOWS: return MakeLoaderWindows((int)wParam);
+    case TARGET_LOADER_WINDOW: {
+        EnterCriticalSection(&countsLock);
+        const LRESULT window = wParam < loaderWindows.size() ? (LRESULT)loaderWindows[wParam] : 0;
+        LeaveCriticalSection(&countsLock);
+        return window;
+    }
+    case TARGET_TIMED_UNLOAD: return TimedUnload();
     case TARGET_APARTMENT: {
         const HRESULT answer = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         if (SUCCEEDED(answer))
@@ -668,6 +845,7 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 int RunTarget(int argc, wchar_t** argv)
 {
     InitializeCriticalSection(&countsLock);
+    hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
     const wchar_t* title = argv[0];
     bool withChild = false, inCorner = false;
     for (int i = 1; i < argc; ++i) {
@@ -720,6 +898,7 @@ int RunTarget(int argc, wchar_t** argv)
                                       wc.hInstance, nullptr);
         childProc = (WNDPROC)GetWindowLongPtrW(childWindow, GWLP_WNDPROC);
     }
+    SetWindowsHookExW(WH_CALLWNDPROC, WatchCommands, nullptr, GetCurrentThreadId());
     std::wstring controlTitle = std::wstring(title) + L" control";
     controlWindow = CreateWindowExW(0, TARGET_CONTROL_CLASS, controlTitle.c_str(), WS_POPUP, 0, 0,
                                     1, 1, nullptr, nullptr, wc.hInstance, nullptr);

@@ -69,6 +69,17 @@ enum {
     TARGET_MEMORY_KB,                   // wParam TargetMemory: that figure of this process, in KB
     TARGET_KEYPAD_DISCARDED,            // wParam virtual key (0: any): key presses the
                                         // "keypad" hook discarded
+    TARGET_DEEPEST_COMMANDS,            // the deepest the host's commands came inside one
+                                        // another on any thread here (1: never nested)
+    TARGET_HUNG_CHILD,                  // wParam a window of any process: a second thread makes
+                                        // a child of it over its caption's right end, then
+                                        // waits, answering nothing; returns the child
+    TARGET_LOADER_WINDOWS,              // wParam n: a new thread makes n small captioned
+                                        // windows; returns how many it made
+    TARGET_LOADER_WINDOW,               // wParam i: the i-th of them
+    TARGET_TIMED_UNLOAD,                // that thread held in the loader, FreeLibrary until
+                                        // unmapped (as TARGET_FREE_LIBRARY); returns the
+                                        // longest call's microseconds, or -1 if it stayed
 };
 // What TARGET_MEMORY_KB reads, as the system reports it of the process.
 enum TargetMemory { MEMORY_PRIVATE, MEMORY_RESIDENT };
