@@ -962,7 +962,7 @@ struct Halves {
     int answered;
 };
 
-enum { REQUESTS_PER_HALF = 500, REQUESTS_WARM = 50 };
+enum { REQUESTS_PER_HALF = 500, REQUESTS_WARM = 50 };  // and a few before the first half
 
 Halves Requests(TargetProcess& target, HWND window, LONG objectId)
 {
@@ -980,13 +980,13 @@ Halves Requests(TargetProcess& target, HWND window, LONG objectId)
         }
     };
     ask(REQUESTS_WARM);  // the thread started, the system libraries loaded
+    h.answered = 0;
     for (int half = 0; half < 2; ++half) {
         ask(REQUESTS_PER_HALF);
         PumpMessages(200);  // releases on their way are taken
         h.privateKb[half] = target.Ask(TARGET_MEMORY_KB, MEMORY_PRIVATE);
         h.residentKb[half] = target.Ask(TARGET_MEMORY_KB, MEMORY_RESIDENT);
     }
-    h.answered -= REQUESTS_WARM;
     return h;
 }
 
