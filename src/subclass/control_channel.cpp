@@ -77,7 +77,7 @@ LONG NextPressToken(LONG last, DWORD seed)
     const DWORD span = (DWORD)PRESS_TOKEN_LAST - PRESS_TOKEN_FIRST + 1;
     if (last < PRESS_TOKEN_FIRST)  // none yet
         return (LONG)(PRESS_TOKEN_FIRST + seed % span);
-    return last == PRESS_TOKEN_LAST ? PRESS_TOKEN_FIRST : last + 1;
+    return last == (LONG)PRESS_TOKEN_LAST ? (LONG)PRESS_TOKEN_FIRST : last + 1;
 }
 
 int FindPressRequest(const PressRequest* requests, int count, HWND window, LPARAM token)
