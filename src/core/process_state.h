@@ -8,6 +8,7 @@
 #include "core/module_state.h"
 #include "ime/ime_state.h"
 #include "subclass/hook_state.h"
+#include "subclass/host_state.h"
 #include "subclass/overlay_state.h"
 #include "subclass/registry_state.h"
 
@@ -25,6 +26,7 @@ struct ProcessState {
     ImeState ime;          // the IME-off hook (ime/ime_hook.cpp)
     OverlayState overlay;  // the button overlays (subclass/overlay.cpp)
     AccessState access;    // the accessible button (button/access_service.cpp)
+    HostState host;        // the host last seen (subclass/host_watch.cpp)
 };
 
 extern ProcessState processState;

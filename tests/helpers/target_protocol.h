@@ -66,6 +66,7 @@ enum {
     TARGET_MESSAGE_BOX,                 // post it: a message box owned by the main window
     TARGET_APARTMENT,                   // the main thread's COM apartment: what
                                         // CoInitializeEx(multithreaded) answers there (undone)
+    TARGET_SHARE_ENTRIES,               // wParam window: entries of ours in its system menu
 };
 // Options of "peer target": "sta" or "mta" initialises COM on the main thread first.
 
