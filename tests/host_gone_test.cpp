@@ -116,6 +116,28 @@ TEST_F(HostGone, ItsWindowReleasesItselfOnceUsed)
     }
 }
 
+// Hidden, the window takes none of the messages that look at the host until
+// the host has gone: it knows its host from the decoration itself.
+TEST_F(HostGone, AWindowDecoratedWhileHiddenKnowsItsHost)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Host gone hidden"));
+    const HWND window = target.Main();
+    ShowWindow(window, SW_HIDE);
+    {
+        SinkProcess host;
+        ASSERT_TRUE(host.Start(window));
+        for (int i = 0; i < 100 && !Ours(window); ++i)
+            PumpMessages(20);
+        ASSERT_TRUE(Ours(window));
+        host.Kill();
+    }
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    EXPECT_TRUE(ReleasedOnceUsed(window));
+    EXPECT_TRUE(target.OwnProc(window));
+    EXPECT_TRUE(target.Alive());
+}
+
 // The window was used after the first host died, or not yet, when the second
 // one decorates it: either way it is the second host's, and stays so.
 TEST_F(HostGone, AHostStartedLaterDecoratesTheWindowAndGetsItsClicks)

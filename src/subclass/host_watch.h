@@ -22,6 +22,8 @@ HostVerdict JudgeHost(const HostFacts& facts);
 
 // The messages at which a window looks at its host: those that paint,
 // activate, move or hit-test it, as the user's use of the window brings.
+// The first look is the frame paint that ends each decoration, while the
+// decorating host is in the block.
 bool LooksAtHost(UINT message);
 
 // Reads the facts and judges them; a new main window is remembered.

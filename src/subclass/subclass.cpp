@@ -6,7 +6,6 @@
 #include "core/shared_settings.h"
 #include "button/system_menu.h"
 #include "core/trace.h"
-#include "subclass/host_watch.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
 
@@ -73,10 +72,8 @@ subclassData* Subclass(HWND parent, HWND window)
         if (parent == nullptr)
             ForgetSystemLooks();
     }
-    if (parent == nullptr) {
-        LookAtHost();  // the host decorating it is the one to outlive
+    if (parent == nullptr)
         RefreshShareEntries(window, *record);
-    }
     sharedSettings.lastHookedWindow = window;
     return record;
 }
