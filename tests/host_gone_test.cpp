@@ -30,7 +30,7 @@ protected:
     void Decorate(SinkProcess& host, TargetProcess& target, Mode mode)
     {
         const HWND window = target.Main();
-        ASSERT_TRUE(host.Start(window));
+        ASSERT_TRUE(host.Start(window)) << "error " << GetLastError() << ", window " << window;
         for (int i = 0; i < 100 && !Ours(window); ++i)
             PumpMessages(20);
         ASSERT_TRUE(Ours(window));
