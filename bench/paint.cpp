@@ -6,6 +6,8 @@
 #include "button/geometry.h"
 #include "button/paint.h"
 #include "locale/language_code.h"
+#include "core/shared_settings.h"
+#include "subclass/host_watch.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 
@@ -16,6 +18,9 @@ namespace bench {
 void PaintCost(int trials)
 {
     HWND window = MakeWindow(L"Bench paint");
+    // A host stands, as it does for every decorated window: each paint looks at it.
+    HWND host = MakeWindow(L"Bench host");
+    sharedSettings.mainWindow = host;
     Subclass(nullptr, window);
     SendMessageW(window, WM_NULL, CAPTION_REDRAW, 0);  // loads the bitmaps once
     UnSubclass(window, false);
@@ -39,6 +44,8 @@ void PaintCost(int trials)
                            "Wine's frame paint dominates (parts below).",
                            samples, 1.25));
     rows.back().fault = fault;
+    sharedSettings.mainWindow = nullptr;
+    DestroyWindow(host);
     DestroyWindow(window);
 }
 
@@ -122,6 +129,12 @@ void Parts()
     parts.clear();
     AddPassThroughParts(window);
     AddPaintParts(window, g);
+    HWND host = MakeWindow(L"Bench parts host");
+    sharedSettings.mainWindow = host;
+    parts.push_back({"paint: the host looked at, standing (LookAtHost)",
+                     MedianOfRuns(20000, [] { LookAtHost(); })});
+    sharedSettings.mainWindow = nullptr;
+    DestroyWindow(host);
     UnSubclass(window, false);
     DestroyWindow(window);
 }
