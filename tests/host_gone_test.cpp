@@ -104,6 +104,7 @@ TEST_F(HostGone, ItsWindowReleasesItselfOnceUsed)
             Decorate(host, target, c.mode);
             End(host, c.ending);
         }
+        EXPECT_TRUE(Ours(window)) << c.name << ": released before it was used";
         EXPECT_TRUE(ReleasedOnceUsed(window)) << c.name;
         EXPECT_TRUE(target.OwnProc(window)) << c.name;
         EXPECT_TRUE(OverlaysOf(target.Id()).empty()) << c.name;
