@@ -117,6 +117,29 @@ TEST_F(HostGone, ItsWindowReleasesItselfOnceUsed)
     }
 }
 
+// The hit test that finds the host gone is the window's as ever: it reaches
+// the window's own procedure and gets its answer.
+TEST_F(HostGone, TheMessageThatFindsTheHostGoneReachesTheWindow)
+{
+    TargetProcess target;
+    ASSERT_TRUE(target.Start(L"Host gone hit test"));
+    const HWND window = target.Main();
+    {
+        SinkProcess host;
+        Decorate(host, target, FRAME);
+        host.Kill();
+    }
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT middle = {client.right / 2, client.bottom / 2};
+    ClientToScreen(window, &middle);
+    target.Ask(TARGET_CLEAR);
+    EXPECT_EQ(SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(middle.x, middle.y)), HTCLIENT);
+    EXPECT_EQ(target.CountOf(window, WM_NCHITTEST), 1);
+    EXPECT_FALSE(Ours(window));
+    EXPECT_TRUE(target.Alive());
+}
+
 // Hidden, the window takes none of the messages that look at the host until
 // the host has gone: it knows its host from the decoration itself.
 TEST_F(HostGone, AWindowDecoratedWhileHiddenKnowsItsHost)
