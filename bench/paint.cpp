@@ -7,6 +7,8 @@
 #include "button/paint.h"
 #include "locale/language_code.h"
 #include "subclass/control_channel.h"
+#include "core/shared_settings.h"
+#include "subclass/host_watch.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 
@@ -17,6 +19,9 @@ namespace bench {
 void PaintCost(int trials)
 {
     HWND window = MakeWindow(L"Bench paint");
+    // A host stands, as it does for every decorated window: each paint looks at it.
+    HWND host = MakeWindow(L"Bench host");
+    sharedSettings.mainWindow = host;
     Subclass(nullptr, window);
     SendOwnCaptionControl(window, CAPTION_REDRAW);  // loads the bitmaps once
     UnSubclass(window, false);
@@ -40,6 +45,8 @@ void PaintCost(int trials)
                            "Wine's frame paint dominates (parts below).",
                            samples, 1.25));
     rows.back().fault = fault;
+    sharedSettings.mainWindow = nullptr;
+    DestroyWindow(host);
     DestroyWindow(window);
 }
 
@@ -123,6 +130,12 @@ void Parts()
     parts.clear();
     AddPassThroughParts(window);
     AddPaintParts(window, g);
+    HWND host = MakeWindow(L"Bench parts host");
+    sharedSettings.mainWindow = host;
+    parts.push_back({"paint: the host looked at, standing (LookAtHost)",
+                     MedianOfRuns(20000, [] { LookAtHost(); })});
+    sharedSettings.mainWindow = nullptr;
+    DestroyWindow(host);
     UnSubclass(window, false);
     DestroyWindow(window);
 }

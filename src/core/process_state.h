@@ -9,6 +9,7 @@
 #include "ime/ime_state.h"
 #include "subclass/control_state.h"
 #include "subclass/hook_state.h"
+#include "subclass/host_state.h"
 #include "subclass/overlay_state.h"
 #include "subclass/registry_state.h"
 
@@ -27,6 +28,7 @@ struct ProcessState {
     OverlayState overlay;  // the button overlays (subclass/overlay.cpp)
     AccessState access;    // the accessible button (button/access_service.cpp)
     ControlState control;  // the caption control message (subclass/control_channel.cpp)
+    HostState host;        // the host last seen (subclass/host_watch.cpp)
 };
 
 extern ProcessState processState;

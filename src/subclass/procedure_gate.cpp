@@ -8,6 +8,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
+#include "subclass/host_watch.h"
 #include "subclass/registry.h"
 
 subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -33,6 +34,18 @@ subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
             record->state = 1;
             ReleaseModuleHold();  // the window's chain ends
         }
+        return nullptr;
+    }
+    // A host that ended without releasing left no one to: the window
+    // releases itself as at share state 0, and the message that found it
+    // out still reaches the window's own procedure.
+    if (LooksAtHost(message) && ShareState() != 0 && LookAtHost() == HOST_GONE) {
+        Trace("The host is gone: releasing %x", window);
+        const subclassData kept = *record;
+        ReleaseRecord(*record, false);
+        if (!child)
+            RemoveCaptionHook(window, record);
+        *answer = PassThrough(kept, message, wParam, lParam);
         return nullptr;
     }
     if (ShareState() == 0) {

@@ -38,7 +38,8 @@ ChildHandler ChildHandlerFor(UINT message);
 // window without a record gets 0, a passing-on record hands the message on
 // (and gets its original back once ours is on top again), and every message
 // while the share state is 0 releases the window (a top-level one with its
-// caption hook).
+// caption hook), as does a message that looks at the host (host_watch.h)
+// and finds it gone; that message then goes on to the window's own procedure.
 enum ProcedureKind { PROCEDURE_TOP_LEVEL, PROCEDURE_CHILD };
 subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                              ProcedureKind kind, LRESULT* answer);

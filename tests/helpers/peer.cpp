@@ -8,7 +8,8 @@
 //                            every writer of the block, on a window of this
 //                            process; exits 0 when it stayed decorated
 //   peer set-main <hwnd>     TalmorSetMainWindow(hwnd), then exit
-//   peer sink <title>        a notification sink window (see sink_protocol.h)
+//   peer sink <title> [hwnd] a notification sink window (see sink_protocol.h); with a
+//                            window, a host: the sink its main window, the window decorated
 //   peer sweep <hwnd>        every export and hook with bad input; <hwnd> stays decorated
 //   peer send-hook <hwnd>    send the hook message as a process that is not the host
 //   peer send-syscommand <hwnd> <command>
@@ -161,15 +162,27 @@ static LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARA
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-static int RunSink(const wchar_t* title)
+// As a host: the sink is its main window, and it decorates the window given.
+// It never releases it; the test ends it.
+static void HostFrom(HWND sink, HWND decorated)
+{
+    const LibraryExports e = LoadExports(LoadVorlint());
+    e.setMainWindow(sink);
+    e.setGlobalScreenShareState(1);
+    e.setHookWindow(decorated, 0, 0, 1);
+}
+
+static int RunSink(const wchar_t* title, HWND decorated)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = SinkProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = SINK_CLASS;
     RegisterClassW(&wc);
-    CreateWindowExW(0, SINK_CLASS, title, WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
-                    wc.hInstance, nullptr);
+    HWND sink = CreateWindowExW(0, SINK_CLASS, title, WS_OVERLAPPED, 0, 0, 10, 10, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    if (decorated != nullptr)
+        HostFrom(sink, decorated);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
@@ -320,8 +333,8 @@ int wmain(int argc, wchar_t** argv)
     if (mode == L"bridge-call" && argc == 6)
         return CallBridge(wcstoul(argv[2], nullptr, 0), wcstoul(argv[3], nullptr, 0),
                           _wtoi(argv[4]), (HWND)(UINT_PTR)wcstoul(argv[5], nullptr, 0));
-    if (mode == L"sink" && argc == 3)
-        return RunSink(argv[2]);
+    if (mode == L"sink" && (argc == 3 || argc == 4))
+        return RunSink(argv[2], argc == 4 ? (HWND)(UINT_PTR)wcstoul(argv[3], nullptr, 0) : nullptr);
     if (mode == L"target" && argc >= 3)
         return RunTarget(argc - 2, argv + 2);
     return 2;

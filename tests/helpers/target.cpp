@@ -11,6 +11,7 @@
 
 #include "desktop_corner.h"
 #include "gdi_count.h"
+#include "button/system_menu.h"
 #include "target_protocol.h"
 #include "vorlinthook.h"
 #include "window_dpi.h"
@@ -761,6 +762,15 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         if (SUCCEEDED(answer))
             CoUninitialize();  // the question leaves the thread as it was
         return answer;
+    }
+    case TARGET_SHARE_ENTRIES: {
+        HMENU menu = GetSystemMenu((HWND)wParam, FALSE);
+        LRESULT ours = 0;
+        for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+            const UINT id = GetMenuItemID(menu, i);
+            ours += id >= SHARE_ENTRY_BASE && id < SHARE_ENTRY_END;
+        }
+        return ours;
     }
     case TARGET_NEW_WINDOW: return (LRESULT)MakeWindow(L"Vorlint later window", 200, 200);
     case TARGET_NEW_WINDOW_AT: {

@@ -80,6 +80,7 @@ enum {
     TARGET_TIMED_UNLOAD,                // that thread held in the loader, FreeLibrary until
                                         // unmapped (as TARGET_FREE_LIBRARY); returns the
                                         // longest call's microseconds, or -1 if it stayed
+    TARGET_SHARE_ENTRIES,               // wParam window: entries of ours in its system menu
 };
 // What TARGET_MEMORY_KB reads, as the system reports it of the process.
 enum TargetMemory { MEMORY_PRIVATE, MEMORY_RESIDENT };

@@ -15,10 +15,16 @@ struct Received {
 
 class SinkProcess {
 public:
-    bool Start()
+    // With a window: a host process, which decorates it and never releases it.
+    bool Start(HWND decorated = nullptr)
     {
-        title_ = L"Vorlint sink " + std::to_wstring(GetCurrentProcessId());
-        if (!process_.Start(PeerCommand(L"sink \"" + title_ + L"\"")))
+        static int started = 0;
+        title_ = L"Vorlint sink " + std::to_wstring(GetCurrentProcessId()) + L"." +
+                 std::to_wstring(++started);
+        std::wstring arguments = L"sink \"" + title_ + L"\"";
+        if (decorated != nullptr)
+            arguments += L" " + std::to_wstring((ULONG_PTR)decorated);
+        if (!process_.Start(PeerCommand(arguments)))
             return false;
         window_ = WaitForWindow(SINK_CLASS, title_.c_str());
         return window_ != nullptr;
@@ -35,6 +41,12 @@ public:
     void RestoreOnNext() { Ask(SINK_RESTORE_ON_NEXT, 0); }
     void ReleaseOnNext() { Ask(SINK_RELEASE_ON_NEXT, 0); }
     void Kill() { process_.Kill(); }
+    // Ends as a program does: its window destroyed, then the process exits.
+    long Close(DWORD wait)
+    {
+        PostMessageW(window_, WM_CLOSE, 0, 0);
+        return process_.Wait(wait);
+    }
 private:
     LRESULT Ask(UINT query, WPARAM wParam)
     {
