@@ -1,10 +1,7 @@
-// The host's level and the message filter of its main window. The token is
-// read through advapi32 and the filter set through user32's export, both
-// looked up at run time: the library imports neither, and a system without
-// the filter has no isolation to let the notifications through.
+// The host's level and the message filter of its main window. The filter is
+// set through user32's export, looked up at run time: a system without it has
+// no isolation to let the notifications through.
 #include "core/elevation.h"
-
-#include "core/system_library.h"
 
 bool HostElevated(const TokenLevel& level)
 {
@@ -15,13 +12,10 @@ bool HostElevated(const TokenLevel& level)
 
 namespace {
 
-typedef BOOL(WINAPI* OpenProcessTokenFn)(HANDLE, DWORD, PHANDLE);
-typedef BOOL(WINAPI* GetTokenInformationFn)(HANDLE, TOKEN_INFORMATION_CLASS, LPVOID, DWORD,
-                                            PDWORD);
 typedef BOOL(WINAPI* ChangeWindowMessageFilterExFn)(HWND, UINT, DWORD, void*);
 
 // The label's SID is read as the plain data it is: its last sub-authority is the level.
-bool IntegrityOf(HANDLE token, GetTokenInformationFn getInformation, DWORD* integrity)
+bool IntegrityOf(HANDLE token, DWORD* integrity)
 {
     union {
         TOKEN_MANDATORY_LABEL label;
@@ -29,7 +23,7 @@ bool IntegrityOf(HANDLE token, GetTokenInformationFn getInformation, DWORD* inte
         DWORD_PTR align;
     } buffer;
     DWORD size = 0;
-    if (!getInformation(token, TokenIntegrityLevel, &buffer, sizeof(buffer), &size))
+    if (!GetTokenInformation(token, TokenIntegrityLevel, &buffer, sizeof(buffer), &size))
         return false;
     const SID* sid = (const SID*)buffer.label.Label.Sid;
     if (sid == nullptr || sid->SubAuthorityCount == 0)
@@ -43,23 +37,16 @@ bool IntegrityOf(HANDLE token, GetTokenInformationFn getInformation, DWORD* inte
 TokenLevel ProcessTokenLevel()
 {
     TokenLevel level = {};
-    HMODULE advapi = LoadSystemLibrary(L"advapi32.dll");
-    if (!advapi)
-        return level;
-    auto openToken = (OpenProcessTokenFn)(void*)GetProcAddress(advapi, "OpenProcessToken");
-    auto getInformation =
-        (GetTokenInformationFn)(void*)GetProcAddress(advapi, "GetTokenInformation");
     HANDLE token = nullptr;
-    if (openToken && getInformation && openToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        TOKEN_ELEVATION elevation = {};
-        DWORD size = 0;
-        level.elevationKnown =
-            getInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) != FALSE;
-        level.elevated = level.elevationKnown && elevation.TokenIsElevated != 0;
-        level.integrityKnown = IntegrityOf(token, getInformation, &level.integrity);
-        CloseHandle(token);
-    }
-    FreeLibrary(advapi);
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return level;
+    TOKEN_ELEVATION elevation = {};
+    DWORD size = 0;
+    level.elevationKnown =
+        GetTokenInformation(token, TokenElevation, &elevation, sizeof(elevation), &size) != FALSE;
+    level.elevated = level.elevationKnown && elevation.TokenIsElevated != 0;
+    level.integrityKnown = IntegrityOf(token, &level.integrity);
+    CloseHandle(token);
     return level;
 }
 
