@@ -232,6 +232,41 @@ TEST_F(Exports, UnHookRemovesOnlyRealHooksAndAlwaysRepaints)
     DestroyWindow(plain);
 }
 
+// A window of another thread waits on nobody: its frame is invalidated, and
+// the answer says so, as the repaint of one of this thread does.
+struct OtherThreadWindow {
+    HWND window = nullptr;
+    HANDLE made = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+};
+
+DWORD WINAPI MakeOtherThreadWindow(void* parameter)
+{
+    OtherThreadWindow& other = *(OtherThreadWindow*)parameter;
+    other.window = CreateWindowExW(0, L"STATIC", L"other thread", WS_OVERLAPPEDWINDOW, 0, 0, 200,
+                                   100, nullptr, nullptr, nullptr, nullptr);
+    SetEvent(other.made);
+    WaitForSingleObject(other.done, 10000);  // takes no message meanwhile
+    DestroyWindow(other.window);
+    return 0;
+}
+
+TEST_F(Exports, UnHookOfAnotherThreadsWindowAnswersItsInvalidation)
+{
+    OtherThreadWindow other;
+    HANDLE thread = CreateThread(nullptr, 0, MakeOtherThreadWindow, &other, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(other.made, 5000), WAIT_OBJECT_0);
+    ASSERT_NE(other.window, nullptr);
+    EXPECT_NE(TalmorUnHook(other.window), 0);
+    SetEvent(other.done);
+    WaitForSingleObject(thread, 5000);
+    CloseHandle(thread);
+    CloseHandle(other.made);
+    CloseHandle(other.done);
+    EXPECT_EQ(TalmorUnHook(other.window), 0) << "gone";
+}
+
 TEST_F(Exports, BadWindowsNeverFault)
 {
     HWND dead = CreateRecordingWindow(L"dead");

@@ -6,8 +6,7 @@ LRESULT NcPaintNow(HWND window)
 {
     if (GetWindowThreadProcessId(window, nullptr) != GetCurrentThreadId()) {
         // No RDW_UPDATENOW or RDW_ERASENOW: those would send to its thread.
-        RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
-        return 0;
+        return RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE) ? 1 : 0;
     }
     DWORD_PTR ignored = 0;
     return SendMessageTimeoutW(window, WM_NCPAINT, 1, 0, SMTO_ABORTIFHUNG,
