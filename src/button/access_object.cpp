@@ -376,9 +376,12 @@ HRESULT ButtonAccessible::accHitTest(long x, long y, VARIANT* child)
 
 HRESULT ButtonAccessible::accDoDefaultAction(VARIANT child)
 {
+    // Read once: a release that comes in while the view is read empties it.
+    const SelfHeld held(this);
+    const HWND window = window_;
     ButtonView view;
     LONG part = 0;
-    const HRESULT read = ReadPart(window_, child, &view, &part);
+    const HRESULT read = ReadPart(window, child, &view, &part);
     if (FAILED(read))
         return read;
     if ((PartState(view, part) & (STATE_SYSTEM_INVISIBLE | STATE_SYSTEM_UNAVAILABLE)) != 0)
@@ -386,12 +389,12 @@ HRESULT ButtonAccessible::accDoDefaultAction(VARIANT child)
     // Carried out by the window's own thread, as a click is; the call does
     // not wait for a menu that it opens. The press stays in the process: the
     // post only nudges the thread to take it.
-    const LONG token = StorePressRequest(window_, part == PART_ARROW ? PART_ARROW : PART_LABEL);
+    const LONG token = StorePressRequest(window, part == PART_ARROW ? PART_ARROW : PART_LABEL);
     if (token == 0)
         return E_FAIL;
-    if (PostMessageW(window_, CaptionMessage(), CAPTION_PRESS_PART, (LPARAM)token))
+    if (PostMessageW(window, CaptionMessage(), CAPTION_PRESS_PART, (LPARAM)token))
         return S_OK;
-    DropPressRequest(window_, token);
+    DropPressRequest(window, token);
     return E_FAIL;
 }
 
