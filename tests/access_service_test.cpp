@@ -8,7 +8,7 @@
 #include <oleacc.h>
 
 #include "decorated_fixture.h"
-#include "button/access_service.h"
+#include "access/access_service.h"
 
 namespace {
 

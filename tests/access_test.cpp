@@ -19,8 +19,8 @@
 #include "user_input.h"
 #include "resource.h"
 #include "resource_reader.h"
-#include "button/access_parts.h"
-#include "button/access_service.h"
+#include "access/access_parts.h"
+#include "access/access_service.h"
 #include "button/system_menu.h"
 
 namespace {

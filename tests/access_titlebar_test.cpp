@@ -15,9 +15,9 @@
 #include "accessible_client.h"
 #include "decorated_fixture.h"
 #include "resource.h"
-#include "button/access_object.h"
-#include "button/access_parts.h"
-#include "button/access_service.h"
+#include "access/access_object.h"
+#include "access/access_parts.h"
+#include "access/access_service.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // ChildWindowProc on a child window laid over a decorated caption.
 #include "decorated_fixture.h"
 
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 #include "subclass/window_proc.h"
 
 namespace {

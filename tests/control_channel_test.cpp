@@ -2,8 +2,8 @@
 // the request the library stored in the process.
 #include "decorated_fixture.h"
 
-#include "button/access_parts.h"
-#include "button/access_service.h"
+#include "access/access_parts.h"
+#include "access/access_service.h"
 #include "subclass/control_channel.h"
 #include "subclass/window_proc.h"
 

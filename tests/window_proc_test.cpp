@@ -2,7 +2,7 @@
 // every message that reaches it.
 #include "decorated_fixture.h"
 
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 #include "subclass/window_proc.h"
 
 #include <climits>

@@ -10,7 +10,7 @@
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static void ApplyEntry(HMENU popup, UINT command, EntrySetting setting)

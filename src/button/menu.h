@@ -2,7 +2,7 @@
 #pragma once
 #include <windows.h>
 #include "button/geometry.h"
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 
 // 48 bytes with 32-bit pointers.
 enum { MENU_ITEM_INFO_SIZE = sizeof(MENUITEMINFOW) };

@@ -12,7 +12,7 @@
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 
 UINT ShareEntryId(UINT buttonCommand)
 {

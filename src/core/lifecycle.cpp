@@ -7,7 +7,7 @@
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
-#include "button/access_service.h"
+#include "access/access_service.h"
 #include "button/paint.h"
 #include "ime/ime_hook.h"
 #include "subclass/caption_hook.h"

@@ -3,7 +3,7 @@
 // attach step resets the whole state in one statement.
 #pragma once
 #include <windows.h>
-#include "button/access_state.h"
+#include "access/access_state.h"
 #include "button/button_state.h"
 #include "core/module_state.h"
 #include "ime/ime_state.h"
@@ -26,7 +26,7 @@ struct ProcessState {
     RegistryState registry;  // the SubclassRegistry (subclass/registry.cpp)
     ImeState ime;          // the IME-off hook (ime/ime_hook.cpp)
     OverlayState overlay;  // the button overlays (subclass/overlay.cpp)
-    AccessState access;    // the accessible button (button/access_service.cpp)
+    AccessState access;    // the accessible button (access/access_service.cpp)
     ControlState control;  // the caption control message (subclass/control_channel.cpp)
     HostState host;        // the host last seen (subclass/host_watch.cpp)
 };

@@ -16,7 +16,7 @@
 #include "subclass/caption_hook.h"
 
 #include "vorlinthook.h"
-#include "button/access_service.h"
+#include "access/access_service.h"
 #include "button/geometry.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"

@@ -10,7 +10,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/control_channel.h"
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static void PostRepaintToParent(const subclassData& record)

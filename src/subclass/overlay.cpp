@@ -2,7 +2,7 @@
 // and painting, its clicks, and its end on every path.
 #include "subclass/overlay.h"
 
-#include "button/access_service.h"
+#include "access/access_service.h"
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/overlay_place.h"
@@ -14,7 +14,7 @@
 #include "core/system_library.h"
 #include "core/trace.h"
 #include "locale/language_code.h"
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static OverlayState& overlays = processState.overlay;

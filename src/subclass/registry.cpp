@@ -3,7 +3,7 @@
 #include "subclass/registry.h"
 
 #include "vorlinthook.h"
-#include "button/access_service.h"
+#include "access/access_service.h"
 #include "button/system_menu.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"

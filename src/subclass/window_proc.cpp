@@ -2,8 +2,8 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
-#include "button/access_object.h"
-#include "button/access_service.h"
+#include "access/access_object.h"
+#include "access/access_service.h"
 #include "button/frame_mode.h"
 #include "button/geometry.h"
 #include "button/menu.h"
@@ -17,7 +17,7 @@
 #include "subclass/caption_hook.h"
 #include "subclass/control_channel.h"
 #include "subclass/overlay.h"
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;

@@ -1,12 +1,12 @@
 // The access thread: its start at a client's first request, the entries of
 // the windows it serves, the events, and its end at the last release.
-#include "button/access_service.h"
+#include "access/access_service.h"
 
 #include <ole2.h>
 #include <oleacc.h>
 
-#include "button/access_object.h"
-#include "button/access_parts.h"
+#include "access/access_object.h"
+#include "access/access_parts.h"
 #include "core/process_state.h"
 #include "core/system_library.h"
 #include "core/trace.h"

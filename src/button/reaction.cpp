@@ -1,9 +1,9 @@
 // What a click or a menu command means: pure choices over the zone, the state
 // and the settings.
-#include "subclass/reaction.h"
+#include "button/reaction.h"
 
 #include "vorlinthook.h"
-#include "button/access_service.h"
+#include "access/access_service.h"
 #include "core/notify.h"
 
 static Reaction KeepState(LONG state)

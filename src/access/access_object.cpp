@@ -1,12 +1,12 @@
 // The accessible button and title bar objects: every answer read from the
 // window at the moment of the call, through the button's parts.
-#include "button/access_object.h"
+#include "access/access_object.h"
 
 #include <new>
 
 #include "resource.h"
-#include "button/access_parts.h"
-#include "button/access_service.h"
+#include "access/access_parts.h"
+#include "access/access_service.h"
 #include "button/geometry.h"
 #include "button/paint.h"
 #include "core/process_state.h"

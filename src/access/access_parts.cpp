@@ -1,6 +1,6 @@
 // The button's parts as assistive technology sees them: pure over one read
 // of the window, and the reader.
-#include "button/access_parts.h"
+#include "access/access_parts.h"
 
 #include <ole2.h>
 #include <oleacc.h>
