@@ -15,7 +15,7 @@
 #include "accessible_client.h"
 #include "decorated_fixture.h"
 #include "resource.h"
-#include "access/access_object.h"
+#include "access/title_bar_object.h"
 #include "access/access_parts.h"
 #include "access/access_service.h"
 

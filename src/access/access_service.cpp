@@ -5,18 +5,13 @@
 #include <ole2.h>
 #include <oleacc.h>
 
-#include "access/access_object.h"
 #include "access/access_parts.h"
+#include "access/title_bar_object.h"
 #include "core/process_state.h"
 #include "core/system_library.h"
 #include "core/trace.h"
 #include "subclass/control_channel.h"
 #include "subclass/overlay.h"
-
-const GUID ACCESSIBLE_IID = {0x618736e0, 0x3c3d, 0x11cf,
-                             {0x81, 0x0c, 0x00, 0xaa, 0x00, 0x38, 0x9b, 0x71}};
-static const GUID UNKNOWN_IID = {0x00000000, 0x0000, 0x0000,
-                                 {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
 enum {
     ACCESS_GET_TITLE_BAR = WM_APP + 1,  // wParam window, lParam WM_GETOBJECT's wParam

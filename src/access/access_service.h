@@ -6,16 +6,13 @@
 // loaded while it runs, so it always ends before the library unloads.
 #pragma once
 #include <windows.h>
+#include "access/interface_ids.h"
 #include "core/process_state.h"
 
 // The access thread's message window, a window of this class in HWND_MESSAGE.
 #define ACCESS_CLASS_NAME L"VorlintAccess"
 
 enum {
-    // Caption control code posted to a decorated window: the nudge to take
-    // the press an accessible action stored for it; lParam is the request's
-    // token, never the part (subclass/control_channel.h).
-    CAPTION_PRESS_PART = 106,
     // Bounds on a decorated window's thread waiting for the access thread.
     ACCESS_START_TIMEOUT_MS = 2000,
     ACCESS_REQUEST_TIMEOUT_MS = 2000,
@@ -23,7 +20,6 @@ enum {
     ACCESS_LEAVE_TIMEOUT_MS = 1000,
 };
 
-extern const GUID ACCESSIBLE_IID;  // IID_IAccessible
 
 // WM_GETOBJECT on a decorated window's thread. True with the answer for an
 // object of ours: the title bar (frame mode, OBJID_TITLEBAR) or the overlay's

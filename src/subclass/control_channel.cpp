@@ -3,7 +3,6 @@
 #include "subclass/control_channel.h"
 
 #include "vorlinthook.h"
-#include "access/access_service.h"
 #include "core/process_state.h"
 #include "core/sent_message.h"
 #include "core/settings_checks.h"

@@ -10,6 +10,11 @@
 #include <windows.h>
 #include "subclass/control_state.h"
 
+// Caption control code posted to a decorated window: the nudge to take the
+// press an accessible action stored for it; lParam is the request's token,
+// never the part.
+enum { CAPTION_PRESS_PART = 106 };
+
 enum ControlOrigin {
     FROM_THIS_THREAD,     // posted, dispatched, or called on the window's thread
     FROM_ANOTHER_THREAD,  // sent by another thread or process

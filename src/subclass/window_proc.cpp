@@ -2,7 +2,7 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
-#include "access/access_object.h"
+#include "access/button_object.h"
 #include "access/access_service.h"
 #include "button/frame_mode.h"
 #include "button/geometry.h"
