@@ -4,20 +4,11 @@
 // where the pixels are, mirrored and scaled alike.
 #pragma once
 #include <windows.h>
+#include "access/button_view.h"
 #include "button/geometry.h"
 
 // Child ids of the button object: itself, the label part and the arrow part.
 enum { PART_SELF = 0, PART_LABEL = 1, PART_ARROW = 2, PART_COUNT = 2 };
-
-// The button as one read of the window shows it.
-struct ButtonView {
-    bool shown;       // on the screen: the window visible, not minimized, the button fits
-    bool enabled;     // the window takes clicks
-    LONG state;       // the record's
-    CaptionGeometry geometry;
-    ButtonLayout layout;
-    RECT button;      // screen; empty when not shown
-};
 
 bool ValidPart(LONG part);
 // Screen rectangles: the whole, the label (the click zone of the button) and

@@ -3,7 +3,7 @@
 // per window a client asked about. Part of ProcessState (core/process_state.h).
 #pragma once
 #include <windows.h>
-#include "access/access_parts.h"
+#include "access/button_view.h"
 
 // Windows of one process told of at once: those a client asked about, and
 // those whose events went to listeners before any client asked.

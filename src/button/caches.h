@@ -3,7 +3,7 @@
 // own. Plain data; geometry.cpp and paint.cpp own the caches.
 #pragma once
 #include <windows.h>
-#include "button/system_answers.h"
+#include "button/caption_buttons.h"
 
 struct CaptionMetrics {
     int cxSize;       // SM_CXSIZE

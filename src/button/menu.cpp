@@ -5,12 +5,12 @@
 #include "vorlinthook.h"
 #include "resource.h"
 #include "button/paint.h"
+#include "button/reaction.h"
 #include "core/notify.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
-#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static void ApplyEntry(HMENU popup, UINT command, EntrySetting setting)

@@ -3,8 +3,14 @@
 #include "button/reaction.h"
 
 #include "vorlinthook.h"
-#include "access/access_service.h"
 #include "core/notify.h"
+
+static void (*stateChanged)(HWND decorated) = nullptr;
+
+void HandStateChangeListener(void (*listener)(HWND decorated))
+{
+    stateChanged = listener;
+}
 
 static Reaction KeepState(LONG state)
 {
@@ -56,6 +62,6 @@ void CarryOut(const Reaction& reaction, subclassData& record, HWND decorated)
         if (!heard && record.state == reaction.state)
             record.state = before;
     }
-    if (record.state != before)
-        NoteButtonChange(decorated);  // a client that asked hears of the new face
+    if (record.state != before && stateChanged)
+        stateChanged(decorated);  // a client that asked hears of the new face
 }

@@ -34,6 +34,10 @@ ClickOutcome CaptionClick(HitZone zone, LONG state, bool doubleClick);
 // A WM_NCLBUTTONDOWN on a child window, classified on its parent's caption.
 ClickOutcome ChildClick(HitZone zone, LONG state);
 
+// Told after a click or a command changed a record's state, handed at
+// start-up by the room above: the accessible button's clients hear of it.
+void HandStateChangeListener(void (*listener)(HWND decorated));
+
 // The record's state first, then the notification; decorated is the window
 // that a notification with a window names. A notification that the host did
 // not take in time takes its state change back, so the button never shows a

@@ -6,6 +6,7 @@
 // that the library loads where it is missing.
 #pragma once
 #include <windows.h>
+#include "button/caption_buttons.h"
 
 // What a window attribute query said: not answered (no such function, or the
 // system does not implement the attribute), or a yes or no.
@@ -22,22 +23,6 @@ struct CompositionAnswers {
 CompositionAnswers ReadComposition(HWND window);
 // DWMWA_CLOAKED where it answers; false where it does not.
 bool WindowCloaked(HWND window);
-
-enum ButtonsSource {
-    BUTTONS_NOT_TOLD,       // nothing answered: the classic place
-    BUTTONS_WINDOW_MANAGER, // DWMWA_CAPTION_BUTTON_BOUNDS
-    BUTTONS_TITLE_BAR,      // WM_GETTITLEBARINFOEX
-};
-
-// Where a window's caption buttons are, as the system or the window says,
-// window-relative in the pixels of GetWindowRect (the buttons as on the
-// screen, also in a mirrored window).
-struct CaptionButtonsReport {
-    ButtonsSource source;
-    RECT buttons;     // the whole group
-    bool frameTold;
-    RECT frame;       // the visible frame, DWMWA_EXTENDED_FRAME_BOUNDS
-};
 
 // The window manager's bounds where it answers, else the buttons
 // WM_GETTITLEBARINFOEX names, asked only of a window of this thread (its

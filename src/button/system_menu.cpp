@@ -6,13 +6,13 @@
 #include "resource.h"
 #include "button/menu.h"
 #include "button/paint.h"
+#include "button/reaction.h"
 #include "core/notify.h"
 #include "core/process_state.h"
 #include "core/sent_message.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
-#include "button/reaction.h"
 
 UINT ShareEntryId(UINT buttonCommand)
 {

@@ -9,10 +9,36 @@
 #include "core/trace.h"
 #include "access/access_service.h"
 #include "button/paint.h"
+#include "button/reaction.h"
+#include "button/system_menu.h"
 #include "ime/ime_hook.h"
 #include "subclass/caption_hook.h"
 #include "subclass/overlay.h"
 #include "subclass/registry.h"
+#include "subclass/window_proc.h"
+
+// A top-level window's release above its record: clients lose the button
+// before the procedure goes, and the overlay goes with the procedure; the
+// system menu's entries after.
+static void BeforeRecordRestore(HWND window)
+{
+    ReleaseAccessibleButton(window);
+    DestroyOverlay(window);
+}
+
+static void AfterRecordRestore(HWND window)
+{
+    RemoveShareEntries(window);
+}
+
+// Each lower room is handed what it calls in the rooms above it.
+static void HandTheRooms()
+{
+    HandRegistry(RegistryHands{WindowProc, ChildWindowProc, BeforeRecordRestore,
+                               AfterRecordRestore});
+    HandStateChangeListener(NoteButtonChange);
+    HandOverlayObjectAnswer(AnswerOverlayObject);
+}
 
 BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
 {
@@ -20,6 +46,7 @@ BOOL AttachStep(HINSTANCE instance, HeapSource heapSource)
     processState = ProcessState{};  // each process maps its own copy: its load-time values
     processState.module.moduleInstance = instance;
     DisableThreadLibraryCalls(instance);
+    HandTheRooms();
     if (sharedSettings.hookMessage == 0)
         sharedSettingsWrites->hookMessage = RegisterWindowMessageW(VORLINT_HOOK_MESSAGE_NAME);
     if (!StartRegistry(heapSource()))

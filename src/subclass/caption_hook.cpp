@@ -27,7 +27,6 @@
 #include "subclass/control_channel.h"
 #include "subclass/hook_adoption.h"
 #include "subclass/registry.h"
-#include "subclass/window_proc.h"
 #include "subclass/subclass.h"
 
 void SetNextHook(HHOOK hook)

@@ -5,12 +5,12 @@
 
 #include "vorlinthook.h"
 #include "button/geometry.h"
+#include "button/reaction.h"
 #include "core/module_hold.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/control_channel.h"
-#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static void PostRepaintToParent(const subclassData& record)

@@ -2,11 +2,11 @@
 // and painting, its clicks, and its end on every path.
 #include "subclass/overlay.h"
 
-#include "access/access_service.h"
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/overlay_place.h"
 #include "button/paint.h"
+#include "button/reaction.h"
 #include "button/system_answers.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"
@@ -14,10 +14,15 @@
 #include "core/system_library.h"
 #include "core/trace.h"
 #include "locale/language_code.h"
-#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static OverlayState& overlays = processState.overlay;
+static OverlayObjectAnswer answerObject = nullptr;
+
+void HandOverlayObjectAnswer(OverlayObjectAnswer answer)
+{
+    answerObject = answer;
+}
 
 static OverlayEntry* EntryOf(HWND window)
 {
@@ -143,7 +148,7 @@ static LRESULT OverlayMessage(HWND overlay, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_GETOBJECT: {
         LRESULT object = 0;
-        if (AnswerOverlayObject(overlay, wParam, lParam, &object))
+        if (answerObject && answerObject(overlay, wParam, lParam, &object))
             return object;
         break;
     }

@@ -20,6 +20,11 @@ enum {
 // Marks a composed window that got no overlay (all taken, or none could be made).
 #define WITHOUT_OVERLAY_PROPERTY L"VorlintWithoutOverlay"
 
+// The overlay's answer to WM_GETOBJECT, handed at start-up by the room above:
+// true with the answer for an object of ours, false for anything to pass on.
+typedef bool (*OverlayObjectAnswer)(HWND overlay, WPARAM wParam, LPARAM lParam, LRESULT* answer);
+void HandOverlayObjectAnswer(OverlayObjectAnswer answer);
+
 // Decides the window's mode again and makes it so: an overlay made, placed and
 // painted, or taken away with the frame painted again. Where a composed
 // frame can have no overlay, MODE_OVERLAY all the same, without a button:

@@ -1,5 +1,4 @@
-// Passing a message on to the window's original procedure, and whether the
-// window still runs ours.
+// Passing a message on to the window's original procedure.
 #include "subclass/window_proc.h"
 
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam)
@@ -14,13 +13,4 @@ LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPA
     if (record.originalProc == nullptr || record.window == nullptr)
         return 0;
     return PassOn(record, message, wParam, lParam);
-}
-
-bool RunsOurProcedure(const subclassData& record)
-{
-    // Read in the flavour the procedure was installed with, so no thunk stands between.
-    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongPtrA;
-    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongPtrA(record.window, GWLP_WNDPROC)
-                                       : GetWindowLongPtrW(record.window, GWLP_WNDPROC));
-    return current == WindowProc || current == ChildWindowProc;
 }

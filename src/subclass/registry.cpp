@@ -3,20 +3,17 @@
 #include "subclass/registry.h"
 
 #include "vorlinthook.h"
-#include "access/access_service.h"
-#include "button/system_menu.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"
 #include "core/process_state.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
-#include "subclass/overlay.h"
-#include "subclass/window_proc.h"
 
 namespace {
 
 RegistryState& registry = processState.registry;
+RegistryHands hands = {};
 
 struct InsertionPoint {
     subclassData* before;   // null at the head
@@ -109,6 +106,25 @@ bool StillOurs(const subclassData& record)
 }
 
 }  // namespace
+
+void HandRegistry(const RegistryHands& handed)
+{
+    hands = handed;
+}
+
+WNDPROC OurProcedure(bool child)
+{
+    return child ? hands.childWindowProc : hands.windowProc;
+}
+
+bool RunsOurProcedure(const subclassData& record)
+{
+    // Read in the flavour the procedure was installed with, so no thunk stands between.
+    const bool narrow = record.setProc == (SetProcFunction)SetWindowLongPtrA;
+    WNDPROC current = (WNDPROC)(narrow ? GetWindowLongPtrA(record.window, GWLP_WNDPROC)
+                                       : GetWindowLongPtrW(record.window, GWLP_WNDPROC));
+    return current != nullptr && (current == hands.windowProc || current == hands.childWindowProc);
+}
 
 bool StartRegistry(HANDLE heap)
 {
@@ -333,10 +349,8 @@ static bool PutOriginalBack(subclassData& record)
 
 void RestoreOriginalProc(subclassData& record)
 {
-    if (record.parent == nullptr) {
-        ReleaseAccessibleButton(record.window);  // clients lose it before the procedure goes
-        DestroyOverlay(record.window);  // it goes with our procedure
-    }
+    if (record.parent == nullptr && hands.beforeRestore)
+        hands.beforeRestore(record.window);  // its button's clients and overlay go first
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);
@@ -344,8 +358,8 @@ void RestoreOriginalProc(subclassData& record)
         Trace("Another procedure above ours on %x: ours passes on", record.window);
         record.state = RECORD_PASSING_ON;
     }
-    if (record.parent == nullptr)
-        RemoveShareEntries(record.window);
+    if (record.parent == nullptr && hands.afterRestore)
+        hands.afterRestore(record.window);
 }
 
 void PutBackIfOnTop(subclassData& record)

@@ -13,6 +13,21 @@
 enum { CROSS_THREAD_QUERY_TIMEOUT_MS = 200 };
 
 bool StartRegistry(HANDLE heap);
+
+// What the registry is handed at start-up by the rooms above it: our two
+// procedures, and the steps of a top-level window's release that belong
+// above the record, before its procedure goes and after.
+struct RegistryHands {
+    WNDPROC windowProc;
+    WNDPROC childWindowProc;
+    void (*beforeRestore)(HWND window);
+    void (*afterRestore)(HWND window);
+};
+void HandRegistry(const RegistryHands& hands);
+// Our procedure for a top-level window or a child, as handed.
+WNDPROC OurProcedure(bool child);
+// Whether the window's current procedure is one of ours, read without a message.
+bool RunsOurProcedure(const subclassData& record);
 bool RegistryStarted();
 void RestoreEveryOriginalProc();  // each listed window that still runs ours
 void ShutdownRegistry();          // the pool freed and the lock deleted; nothing may follow

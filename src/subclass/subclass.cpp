@@ -2,12 +2,12 @@
 // under its button.
 #include "subclass/subclass.h"
 
+#include "button/system_looks.h"
+#include "button/system_menu.h"
 #include "core/module_hold.h"
 #include "core/shared_settings.h"
-#include "button/system_menu.h"
 #include "core/trace.h"
 #include "subclass/registry.h"
-#include "subclass/window_proc.h"
 
 // The tests that a top-level window must pass to get a button.
 static bool Decoratable(HWND window, LONG style, wchar_t* title)
@@ -58,10 +58,10 @@ subclassData* Subclass(HWND parent, HWND window)
             record->callProc = CallWindowProcA;
             record->setProc = SetWindowLongPtrA;
         }
-        WNDPROC ours = WindowProc;
+        WNDPROC ours = OurProcedure(false);
         if (parent != nullptr) {
             record->parent = parent;
-            ours = ChildWindowProc;
+            ours = OurProcedure(true);
         }
         record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
         if (record->originalProc != nullptr)

@@ -2,12 +2,13 @@
 #include "subclass/window_proc.h"
 
 #include "vorlinthook.h"
-#include "access/button_object.h"
 #include "access/access_service.h"
+#include "access/button_object.h"
 #include "button/frame_mode.h"
 #include "button/geometry.h"
 #include "button/menu.h"
 #include "button/paint.h"
+#include "button/reaction.h"
 #include "button/system_menu.h"
 #include "core/module_hold.h"
 #include "core/paint_now.h"
@@ -17,7 +18,6 @@
 #include "subclass/caption_hook.h"
 #include "subclass/control_channel.h"
 #include "subclass/overlay.h"
-#include "button/reaction.h"
 #include "subclass/registry.h"
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;
@@ -27,26 +27,6 @@ static void RepaintButton(const subclassData& record)
     CaptionGeometry geometry;
     if (ComputeCaptionGeometry(record.window, &geometry))
         PaintButton(record.window, geometry, record.state);
-}
-
-bool ChangesSystemLooks(UINT message)
-{
-    switch (message) {
-    case WM_SETTINGCHANGE:
-    case WM_DPICHANGED:
-    case WM_THEMECHANGED:
-    case WM_DISPLAYCHANGE: return true;
-    default: return false;
-    }
-}
-
-// What was read from the system or composed with its looks is read and
-// composed again at the next paint.
-void ForgetSystemLooks()
-{
-    ForgetCaptionMetrics();
-    ForgetCaptionButtons();
-    ForgetComposedFaces();
 }
 
 // Only sends act (see control_channel.h); every other control message is

@@ -1,6 +1,7 @@
 // Procedures installed in place of a decorated window's own.
 #pragma once
 #include <windows.h>
+#include "button/system_looks.h"
 #include "subclass/subclass_data.h"
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -23,11 +24,6 @@ enum WindowHandler {
 };
 WindowHandler HandlerFor(UINT message);
 
-// Messages that say the system's metrics, theme, DPI or display changed:
-// the caption metrics and the composed faces kept from before are forgotten.
-bool ChangesSystemLooks(UINT message);
-void ForgetSystemLooks();
-
 // ChildWindowProc's, for a visible child that is not minimized.
 enum ChildHandler { CHILD_NONE, CHILD_REPAINT_PARENT, CHILD_BUTTON };
 ChildHandler ChildHandlerFor(UINT message);
@@ -48,8 +44,6 @@ subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
 // that the procedure's lookup has just found to exist.
 LRESULT PassOn(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT PassThrough(const subclassData& record, UINT message, WPARAM wParam, LPARAM lParam);
-// Whether the window's current procedure is one of ours, read without a message.
-bool RunsOurProcedure(const subclassData& record);
 
 // Numbers of two window-manager messages that repaint the caption.
 enum { WM_UNNAMED_00AE = 0x00AE, WM_UNNAMED_0D00 = 0x0D00 };
