@@ -1,0 +1,175 @@
+// The unit of the window manager's caption-button bounds, chosen from the
+// two answers where the system gives two, and the report read in it: pure,
+// over answers made by Windows 10's documented figures (windows10_caption.h)
+// in each kind of pixel.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "windows10_caption.h"
+#include "button/bounds_unit.h"
+#include "button/system_answers.h"
+
+namespace {
+
+std::string Text(const RECT& r)
+{
+    char text[64];
+    wsprintfA(text, "(%ld,%ld)-(%ld,%ld)", r.left, r.top, r.right, r.bottom);
+    return text;
+}
+
+RECT Scaled(const RECT& r, UINT to, UINT from)
+{
+    return RECT{MulDiv(r.left, to, from), MulDiv(r.top, to, from), MulDiv(r.right, to, from),
+                MulDiv(r.bottom, to, from)};
+}
+
+RECT Relative(RECT r, const RECT& window)
+{
+    OffsetRect(&r, -window.left, -window.top);
+    return r;
+}
+
+// One window, as the system answers for it in both kinds of pixel: the
+// caption it draws at the monitor's DPI, and the same caption as the window
+// sees it at its own.
+struct Answers {
+    PixelMapping mapping;
+    Windows10Caption physical;  // on the screen, in the monitor's pixels
+    Windows10Caption logical;   // on the screen, in the window's
+};
+
+Answers AnswersAt(UINT windowDpi, UINT monitorDpi, bool mirrored)
+{
+    const RECT logical = {100, 80, 700, 480};
+    const RECT physical = Scaled(logical, monitorDpi, windowDpi);
+    const DWORD exStyle = mirrored ? WS_EX_LAYOUTRTL : 0;
+    const LONG cyCaption = W10Scale(23, 96);
+    return Answers{{physical, logical},
+                   Windows10CaptionOf(physical, WS_OVERLAPPEDWINDOW, exStyle, false, monitorDpi,
+                                      W10Scale(cyCaption, monitorDpi)),
+                   Windows10CaptionOf(logical, WS_OVERLAPPEDWINDOW, exStyle, false, windowDpi,
+                                      W10Scale(cyCaption, windowDpi))};
+}
+
+enum GivenBounds { BOUNDS_IN_PHYSICAL, BOUNDS_IN_LOGICAL };
+enum TitleBar { TITLE_BAR_SAME, TITLE_BAR_ELSEWHERE, TITLE_BAR_NONE };
+enum Expected { AT_THE_BUTTONS, AS_GIVEN, AT_THE_TITLE_BAR };
+
+TEST(BoundsUnit, ChosenWhereBothAnswersPutTheCloseButton)
+{
+    const struct Case {
+        const char* name;
+        UINT windowDpi, monitorDpi;
+        GivenBounds given;
+        TitleBar titleBar;
+        BoundsUnit before;
+        BoundsUnit unit;          // this window's bounds are read in
+        bool titleBarInstead;
+        BoundsUnit after;         // the process's unit then
+        Expected buttons;         // the report
+    } cases[] = {
+        // Both answers: the one unit under which they agree.
+        {"unaware at 120, physical", 96, 120, BOUNDS_IN_PHYSICAL, TITLE_BAR_SAME, BOUNDS_UNDECIDED,
+         BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
+        {"unaware at 144, physical", 96, 144, BOUNDS_IN_PHYSICAL, TITLE_BAR_SAME, BOUNDS_UNDECIDED,
+         BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
+        {"unaware at 192, physical", 96, 192, BOUNDS_IN_PHYSICAL, TITLE_BAR_SAME, BOUNDS_UNDECIDED,
+         BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
+        {"unaware at 120, logical", 96, 120, BOUNDS_IN_LOGICAL, TITLE_BAR_SAME, BOUNDS_UNDECIDED,
+         BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        {"unaware at 144, logical", 96, 144, BOUNDS_IN_LOGICAL, TITLE_BAR_SAME, BOUNDS_UNDECIDED,
+         BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        {"unaware at 192, logical", 96, 192, BOUNDS_IN_LOGICAL, TITLE_BAR_SAME, BOUNDS_UNDECIDED,
+         BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        {"system aware at 120 on 144, physical", 120, 144, BOUNDS_IN_PHYSICAL, TITLE_BAR_SAME,
+         BOUNDS_UNDECIDED, BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
+        {"system aware at 120 on 144, logical", 120, 144, BOUNDS_IN_LOGICAL, TITLE_BAR_SAME,
+         BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        {"system aware at 144 on 96, physical", 144, 96, BOUNDS_IN_PHYSICAL, TITLE_BAR_SAME,
+         BOUNDS_UNDECIDED, BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
+        {"system aware at 144 on 96, logical", 144, 96, BOUNDS_IN_LOGICAL, TITLE_BAR_SAME,
+         BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        // Neither unit agrees: the title bar's answer, and nothing learnt.
+        {"physical, the title bar elsewhere", 96, 144, BOUNDS_IN_PHYSICAL, TITLE_BAR_ELSEWHERE,
+         BOUNDS_UNDECIDED, BOUNDS_LOGICAL, true, BOUNDS_UNDECIDED, AT_THE_TITLE_BAR},
+        {"logical, the title bar elsewhere", 96, 192, BOUNDS_IN_LOGICAL, TITLE_BAR_ELSEWHERE,
+         BOUNDS_UNDECIDED, BOUNDS_LOGICAL, true, BOUNDS_UNDECIDED, AT_THE_TITLE_BAR},
+        // One answer: the process's unit, or the documented one until then.
+        {"no title bar, undecided, logical", 96, 144, BOUNDS_IN_LOGICAL, TITLE_BAR_NONE,
+         BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_UNDECIDED, AT_THE_BUTTONS},
+        {"no title bar, undecided, physical: read as documented", 96, 144, BOUNDS_IN_PHYSICAL,
+         TITLE_BAR_NONE, BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_UNDECIDED, AS_GIVEN},
+        {"no title bar, decided physical", 96, 144, BOUNDS_IN_PHYSICAL, TITLE_BAR_NONE,
+         BOUNDS_PHYSICAL, BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
+        {"no title bar, decided logical", 96, 192, BOUNDS_IN_LOGICAL, TITLE_BAR_NONE,
+         BOUNDS_LOGICAL, BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        // One kind of pixel: both readings are one, nothing to learn.
+        {"per-monitor aware at 144", 144, 144, BOUNDS_IN_PHYSICAL, TITLE_BAR_SAME,
+         BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_UNDECIDED, AT_THE_BUTTONS},
+    };
+    for (const Case& c : cases)
+        for (bool mirrored : {false, true}) {
+            const std::string name = std::string(c.name) + (mirrored ? ", mirrored" : "");
+            const Answers a = AnswersAt(c.windowDpi, c.monitorDpi, mirrored);
+            RawCaptionAnswers raw = {};
+            raw.boundsTold = true;
+            raw.bounds = c.given == BOUNDS_IN_PHYSICAL
+                             ? Relative(a.physical.group, a.mapping.physicalWindow)
+                             : Relative(a.logical.group, a.mapping.logicalWindow);
+            raw.frameTold = true;
+            raw.frame = a.physical.frame;
+            raw.titleBarTold = c.titleBar != TITLE_BAR_NONE;
+            raw.titleBar = a.logical.group;
+            if (c.titleBar == TITLE_BAR_ELSEWHERE)
+                OffsetRect(&raw.titleBar, -100, 0);
+            const BoundsReading reading = ChooseBoundsReading(raw, a.mapping, mirrored, c.before);
+            EXPECT_EQ(reading.unit, c.unit) << name;
+            EXPECT_EQ(reading.titleBarInstead, c.titleBarInstead) << name;
+            EXPECT_EQ(reading.decided, c.after) << name;
+            const CaptionButtonsReport report = ReportFrom(raw, a.mapping, reading);
+            EXPECT_EQ(report.source,
+                      c.buttons == AT_THE_TITLE_BAR ? BUTTONS_TITLE_BAR : BUTTONS_WINDOW_MANAGER)
+                << name;
+            const RECT wanted = c.buttons == AS_GIVEN ? raw.bounds
+                                : c.buttons == AT_THE_TITLE_BAR
+                                    ? Relative(raw.titleBar, a.mapping.logicalWindow)
+                                    : Relative(a.logical.group, a.mapping.logicalWindow);
+            // Within the rounding of one scaling.
+            EXPECT_LE(labs(report.buttons.left - wanted.left), 1) << name << ": " << Text(report.buttons);
+            EXPECT_LE(labs(report.buttons.right - wanted.right), 1) << name << ": " << Text(report.buttons);
+            EXPECT_LE(labs(report.buttons.top - wanted.top), 1) << name << ": " << Text(report.buttons);
+            EXPECT_LE(labs(report.buttons.bottom - wanted.bottom), 1) << name << ": " << Text(report.buttons);
+            // The visible frame is physical whatever the bounds' unit.
+            const RECT frame = Relative(a.logical.frame, a.mapping.logicalWindow);
+            EXPECT_LE(labs(report.frame.right - frame.right), 1) << name << ": " << Text(report.frame);
+            EXPECT_LE(labs(report.frame.left - frame.left), 1) << name << ": " << Text(report.frame);
+        }
+}
+
+// The title bar is asked beside the bounds only while it can tell something.
+TEST(BoundsUnit, TitleBarAskedTooOnlyWhileUndecidedAndThePixelsDiffer)
+{
+    const PixelMapping same = {{100, 80, 700, 480}, {100, 80, 700, 480}};
+    const PixelMapping moved = {{150, 120, 750, 520}, {100, 80, 700, 480}};  // the same size
+    const PixelMapping scaled = {{150, 120, 1050, 720}, {100, 80, 700, 480}};
+    const PixelMapping taller = {{100, 80, 700, 481}, {100, 80, 700, 480}};
+    const struct Case {
+        const char* name;
+        PixelMapping mapping;
+        BoundsUnit decided;
+        bool asked;
+    } cases[] = {
+        {"undecided, scaled", scaled, BOUNDS_UNDECIDED, true},
+        {"undecided, a pixel taller", taller, BOUNDS_UNDECIDED, true},
+        {"undecided, one kind of pixel", same, BOUNDS_UNDECIDED, false},
+        {"undecided, only moved", moved, BOUNDS_UNDECIDED, false},
+        {"decided physical", scaled, BOUNDS_PHYSICAL, false},
+        {"decided logical", scaled, BOUNDS_LOGICAL, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TitleBarAskedToo(c.mapping, c.decided), c.asked) << c.name;
+}
+
+}  // namespace
