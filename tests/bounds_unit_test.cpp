@@ -54,7 +54,9 @@ Answers AnswersAt(UINT windowDpi, UINT monitorDpi, bool mirrored)
 }
 
 enum GivenBounds { BOUNDS_IN_PHYSICAL, BOUNDS_IN_LOGICAL };
-enum TitleBar { TITLE_BAR_SAME, TITLE_BAR_ELSEWHERE, TITLE_BAR_NONE };
+// What the title bar names: the same buttons, only the close button (the
+// groups need not hold the same buttons), buttons elsewhere, nothing.
+enum TitleBar { TITLE_BAR_SAME, TITLE_BAR_CLOSE_ONLY, TITLE_BAR_ELSEWHERE, TITLE_BAR_NONE };
 enum Expected { AT_THE_BUTTONS, AS_GIVEN, AT_THE_TITLE_BAR };
 
 TEST(BoundsUnit, ChosenWhereBothAnswersPutTheCloseButton)
@@ -91,6 +93,13 @@ TEST(BoundsUnit, ChosenWhereBothAnswersPutTheCloseButton)
          BOUNDS_UNDECIDED, BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL, AT_THE_BUTTONS},
         {"system aware at 144 on 96, logical", 144, 96, BOUNDS_IN_LOGICAL, TITLE_BAR_SAME,
          BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_LOGICAL, AT_THE_BUTTONS},
+        // The close button is what is compared: the group's outer end and band.
+        {"unaware at 144, physical, the title bar's close only", 96, 144, BOUNDS_IN_PHYSICAL,
+         TITLE_BAR_CLOSE_ONLY, BOUNDS_UNDECIDED, BOUNDS_PHYSICAL, false, BOUNDS_PHYSICAL,
+         AT_THE_BUTTONS},
+        {"unaware at 192, logical, the title bar's close only", 96, 192, BOUNDS_IN_LOGICAL,
+         TITLE_BAR_CLOSE_ONLY, BOUNDS_UNDECIDED, BOUNDS_LOGICAL, false, BOUNDS_LOGICAL,
+         AT_THE_BUTTONS},
         // Neither unit agrees: the title bar's answer, and nothing learnt.
         {"physical, the title bar elsewhere", 96, 144, BOUNDS_IN_PHYSICAL, TITLE_BAR_ELSEWHERE,
          BOUNDS_UNDECIDED, BOUNDS_LOGICAL, true, BOUNDS_UNDECIDED, AT_THE_TITLE_BAR},
@@ -122,6 +131,8 @@ TEST(BoundsUnit, ChosenWhereBothAnswersPutTheCloseButton)
             raw.frame = a.physical.frame;
             raw.titleBarTold = c.titleBar != TITLE_BAR_NONE;
             raw.titleBar = a.logical.group;
+            if (c.titleBar == TITLE_BAR_CLOSE_ONLY)
+                raw.titleBar = a.logical.buttons[W10_CLOSE];
             if (c.titleBar == TITLE_BAR_ELSEWHERE)
                 OffsetRect(&raw.titleBar, -100, 0);
             const BoundsReading reading = ChooseBoundsReading(raw, a.mapping, mirrored, c.before);
