@@ -519,6 +519,10 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         bool overlay;  // decorated with an overlay at all
         bool shown;
     } cases[] = {
+        // Both answers where the window's pixels are the monitor's (all Wine
+        // has): the window manager's place, and its title bar left unasked.
+        {"both, restored", STANDIN_WINDOW_MANAGER | STANDIN_TITLE_BAR, W10_STANDARD, RESTORED, true, true},
+        {"both, mirrored", STANDIN_WINDOW_MANAGER | STANDIN_TITLE_BAR, W10_MIRRORED, RESTORED, true, true},
         {"window manager, restored", STANDIN_WINDOW_MANAGER, W10_STANDARD, RESTORED, true, true},
         {"window manager, maximized", STANDIN_WINDOW_MANAGER, W10_STANDARD, MAXIMIZED, true, true},
         {"window manager, mirrored", STANDIN_WINDOW_MANAGER, W10_MIRRORED, RESTORED, true, true},
@@ -573,6 +577,13 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         const bool mirrored = c.variant == W10_MIRRORED;
         const Windows10Caption model = ModelOf(window);
         const LONG height = ScaleToDpi(BUTTON_HEIGHT, dpi);
+        // Asked only where the window manager gives no place.
+        const LRESULT asked = target_.Ask(TARGET_WINDOW_COUNT, (WPARAM)window, 10000,
+                                          WM_GETTITLEBARINFOEX);
+        if (c.answers & STANDIN_WINDOW_MANAGER)
+            EXPECT_EQ(asked, 0) << c.name << " at " << dpi << " DPI";
+        else
+            EXPECT_GT(asked, 0) << c.name << " at " << dpi << " DPI";
         if (c.answers != 0) {
             EXPECT_TRUE(BesideTheButtons(seen, model, mirrored, ScaleToDpi(block_->buttonMargin, dpi),
                                          height))
