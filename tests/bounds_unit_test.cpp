@@ -6,9 +6,12 @@
 
 #include <string>
 
+#include "target_protocol.h"
+#include "test_support.h"
 #include "windows10_caption.h"
 #include "button/bounds_unit.h"
 #include "button/system_answers.h"
+#include "core/process_state.h"
 
 namespace {
 
@@ -181,6 +184,94 @@ TEST(BoundsUnit, TitleBarAskedTooOnlyWhileUndecidedAndThePixelsDiffer)
     };
     for (const Case& c : cases)
         EXPECT_EQ(TitleBarAskedToo(c.mapping, c.decided), c.asked) << c.name;
+}
+
+// The reader itself, on the one window whose pixels Wine lets differ from
+// the monitor's: one made DPI-unaware, read by a system-aware thread outside
+// its own messages (inside them Wine runs the thread in the window's own
+// context), on a desktop above 96 DPI. The suite's dwmapi.dll answers its
+// bounds; its title bar, asked on this thread, names the close button where
+// the unit under test puts it. The first read asks the title bar and decides
+// for the process; the next asks nothing and reads in the decided unit.
+RECT titleBarClose;
+LONG titleBarAsked;
+
+LRESULT CALLBACK NamesItsCloseButton(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETTITLEBARINFOEX) {
+        ++titleBarAsked;
+        TITLEBARINFOEX* info = (TITLEBARINFOEX*)lParam;
+        for (int i = W10_MINIMIZE; i <= W10_CLOSE; ++i)
+            info->rgstate[i] = STATE_SYSTEM_INVISIBLE;
+        info->rgrect[W10_CLOSE] = titleBarClose;
+        info->rgstate[W10_CLOSE] = 0;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+typedef DPI_AWARENESS_CONTEXT(WINAPI* SetAwarenessFunction)(DPI_AWARENESS_CONTEXT);
+typedef HRESULT(WINAPI* AttributeFunction)(HWND, DWORD, PVOID, DWORD);
+
+TEST(BoundsUnit, DecidedOnceForTheProcessByTheReaderOfAScaledWindow)
+{
+    HDC screen = GetDC(nullptr);
+    const int desktopDpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    if (desktopDpi == BASE_DPI)
+        GTEST_SKIP() << "Wine scales a window for a thread of another DPI only above 96 DPI";
+    SetAwarenessFunction setAwareness = (SetAwarenessFunction)(void*)GetProcAddress(
+        GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext");
+    ASSERT_NE(setAwareness, nullptr);
+    HMODULE standIn = LoadLibraryW((ModuleFolder() + STANDIN_FOLDER L"dwmapi.dll").c_str());
+    ASSERT_NE(standIn, nullptr);
+    AttributeFunction attribute =
+        (AttributeFunction)(void*)GetProcAddress(standIn, "DwmGetWindowAttribute");
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = NamesItsCloseButton;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"VorlintNamesItsCloseButton";
+    RegisterClassW(&wc);
+    const DPI_AWARENESS_CONTEXT before = setAwareness(DPI_AWARENESS_CONTEXT_UNAWARE);
+    HWND window = CreateWindowExW(0, wc.lpszClassName, L"Scaled for its thread",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 200, 200, 560, 320, nullptr,
+                                  nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(window, nullptr);
+    SetPropW(window, STANDIN_PROPERTY, (HANDLE)(UINT_PTR)STANDIN_WINDOW_MANAGER);
+    setAwareness(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    RECT at = {}, drawn = {};
+    GetWindowRect(window, &at);
+    setAwareness(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE);
+    GetWindowRect(window, &drawn);
+    setAwareness(DPI_AWARENESS_CONTEXT_SYSTEM_AWARE);
+    const PixelMapping mapping = {drawn, at};
+    EXPECT_TRUE(PixelsDiffer(mapping)) << Text(at) << " over " << Text(drawn);
+    RECT bounds = {};
+    ASSERT_EQ(attribute(window, 5 /* DWMWA_CAPTION_BUTTON_BOUNDS */, &bounds, sizeof(bounds)), S_OK);
+    for (BoundsUnit unit : {BOUNDS_PHYSICAL, BOUNDS_LOGICAL}) {
+        const std::string name = unit == BOUNDS_PHYSICAL ? "physical" : "logical";
+        processState.button.boundsUnit = BOUNDS_UNDECIDED;
+        titleBarAsked = 0;
+        // The close button at the group's outer end, where this unit puts it.
+        const RECT wanted = unit == BOUNDS_PHYSICAL ? LogicalFromPhysicalRelative(bounds, mapping) : bounds;
+        titleBarClose = RECT{wanted.right - 46, wanted.top, wanted.right, wanted.bottom};
+        OffsetRect(&titleBarClose, at.left, at.top);
+        for (int read = 0; read < 3; ++read) {
+            const CaptionButtonsReport report = ReadCaptionButtons(window, at);
+            EXPECT_EQ(report.source, BUTTONS_WINDOW_MANAGER) << name << ", read " << read;
+            EXPECT_TRUE(EqualRect(&report.buttons, &wanted))
+                << name << ", read " << read << ": " << Text(report.buttons) << " for " << Text(wanted);
+            EXPECT_EQ(processState.button.boundsUnit, unit) << name << ", read " << read;
+            EXPECT_EQ(titleBarAsked, 1) << name << ", read " << read;
+            // Once decided, a title bar that says otherwise is not asked.
+            OffsetRect(&titleBarClose, -100, 0);
+        }
+    }
+    processState.button.boundsUnit = BOUNDS_UNDECIDED;
+    setAwareness(before);
+    DestroyWindow(window);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
+    FreeLibrary(standIn);
 }
 
 }  // namespace
