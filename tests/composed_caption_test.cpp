@@ -15,6 +15,7 @@
 #include "target_protocol.h"
 #include "user_input.h"
 #include "windows10_caption.h"
+#include "button/bounds_unit.h"
 #include "button/geometry.h"
 #include "button/system_answers.h"
 
@@ -41,16 +42,19 @@ bool Inside(const RECT& inner, const RECT& outer)
 
 // Where the button must stand beside a Windows 10 caption: left of the shown
 // buttons by the margin (right of them mirrored), centred in their band,
-// inside the visible frame, over none of them.
+// inside the visible frame, over none of them. slack: the pixels a scaling
+// may round the place by.
 ::testing::AssertionResult BesideTheButtons(const RECT& button, const Windows10Caption& c,
-                                            bool mirrored, LONG margin, LONG height)
+                                            bool mirrored, LONG margin, LONG height, LONG slack = 0)
 {
     const LONG band = c.group.bottom - c.group.top;
     const LONG top = c.group.top + (band - height) / 2;
-    if (mirrored ? button.left != c.group.right + margin : button.right != c.group.left - margin)
+    const LONG off = mirrored ? button.left - (c.group.right + margin)
+                              : button.right - (c.group.left - margin);
+    if (off < -slack || off > slack)
         return ::testing::AssertionFailure() << Text(button) << " not by the margin " << margin
                                              << " beside " << Text(c.group);
-    if (button.top != top || button.bottom - button.top != height)
+    if (button.top < top - slack || button.top > top + slack || button.bottom - button.top != height)
         return ::testing::AssertionFailure() << Text(button) << " not centred in " << Text(c.group);
     if (!Inside(button, c.frame))
         return ::testing::AssertionFailure() << Text(button) << " outside the frame " << Text(c.frame);
@@ -251,8 +255,9 @@ TEST(ComposedCaption, KeptReportsHoldForTheirWindowAndSize)
 }
 
 // Pure: a DPI-unaware target on a scaled monitor, whose window manager
-// answers in physical pixels while its own rectangle is scaled for it. Wine
-// scales no window for such a process, so this is shown from the answers.
+// answers in physical pixels (as its process found them) while its own
+// rectangle is scaled for it. Wine scales no window for such a process, so
+// this is shown from the answers.
 TEST(ComposedCaption, PhysicalAnswersOfAnUnawareTargetPlaceItsButton)
 {
     const ButtonLayout measured = {94, BUTTON_HEIGHT, 2};
@@ -283,7 +288,11 @@ TEST(ComposedCaption, PhysicalAnswersOfAnUnawareTargetPlaceItsButton)
                     raw.bounds = seen.group;
                     OffsetRect(&raw.bounds, -physical.left, -physical.top);
                 }
-                const CaptionButtonsReport report = ReportFrom(raw, PixelMapping{physical, logical});
+                // A process that found its window manager's bounds physical.
+                const PixelMapping mapping = {physical, logical};
+                const CaptionButtonsReport report = ReportFrom(
+                    raw, mapping,
+                    ChooseBoundsReading(raw, mapping, s.exStyle & WS_EX_LAYOUTRTL, BOUNDS_PHYSICAL));
                 EXPECT_EQ(report.source, titleBar ? BUTTONS_TITLE_BAR : BUTTONS_WINDOW_MANAGER);
                 CaptionGeometry g;
                 CaptionGeometryFrom(logical, s.style, s.exStyle, m, &g, BASE_DPI);
@@ -293,6 +302,62 @@ TEST(ComposedCaption, PhysicalAnswersOfAnUnawareTargetPlaceItsButton)
                 EXPECT_TRUE(BesideTheButtons(ScreenButtonRect(g, layout), wanted,
                                              s.exStyle & WS_EX_LAYOUTRTL, 2, BUTTON_HEIGHT))
                     << name;
+            }
+}
+
+// Pure: from the two answers of a DPI-unaware target on a scaled monitor to
+// the button's place, whichever pixels its window manager's bounds come in.
+// The first window with both answers decides the unit; a window whose title
+// bar is not asked (another thread's) then stands where it should as well.
+TEST(ComposedCaption, EitherUnitOfTheBoundsPlacesTheButtonBesideTheButtons)
+{
+    const ButtonLayout measured = {94, BUTTON_HEIGHT, 2};
+    const RECT logical = {100, 80, 700, 480};
+    for (UINT monitorDpi : {120u, 144u, 192u})
+        for (BoundsUnit unit : {BOUNDS_PHYSICAL, BOUNDS_LOGICAL})
+            for (const Style& s : kStyles) {
+                const std::string name = std::string(s.name) + " at " + std::to_string(monitorDpi) +
+                                         (unit == BOUNDS_PHYSICAL ? ", physical" : ", logical");
+                const bool mirrored = (s.exStyle & WS_EX_LAYOUTRTL) != 0;
+                const RECT physical = {MulDiv(logical.left, monitorDpi, 96),
+                                       MulDiv(logical.top, monitorDpi, 96),
+                                       MulDiv(logical.right, monitorDpi, 96),
+                                       MulDiv(logical.bottom, monitorDpi, 96)};
+                const PixelMapping mapping = {physical, logical};
+                const CaptionMetrics m = Windows10Metrics(BASE_DPI);
+                const Windows10Caption seen = Windows10CaptionOf(
+                    physical, s.style, s.exStyle, false, monitorDpi, ScaleToDpi(m.cyCaption, monitorDpi));
+                const Windows10Caption wanted =
+                    Windows10CaptionOf(logical, s.style, s.exStyle, false, BASE_DPI, m.cyCaption);
+                RawCaptionAnswers raw = {};
+                raw.boundsTold = true;
+                raw.bounds = unit == BOUNDS_PHYSICAL ? seen.group : wanted.group;
+                OffsetRect(&raw.bounds, unit == BOUNDS_PHYSICAL ? -physical.left : -logical.left,
+                           unit == BOUNDS_PHYSICAL ? -physical.top : -logical.top);
+                raw.frameTold = true;
+                raw.frame = seen.frame;
+                raw.titleBarTold = true;
+                raw.titleBar = wanted.group;
+                const BoundsReading first = ChooseBoundsReading(raw, mapping, mirrored, BOUNDS_UNDECIDED);
+                EXPECT_EQ(first.decided, unit) << name;
+                RawCaptionAnswers later = raw;  // the next window, of another thread
+                later.titleBarTold = false;
+                const BoundsReading next = ChooseBoundsReading(later, mapping, mirrored, first.decided);
+                const RawCaptionAnswers* answers[] = {&raw, &later};
+                const BoundsReading* readings[] = {&first, &next};
+                for (int i = 0; i < 2; ++i) {
+                    const CaptionButtonsReport report = ReportFrom(*answers[i], mapping, *readings[i]);
+                    EXPECT_EQ(report.source, BUTTONS_WINDOW_MANAGER) << name;
+                    CaptionGeometry g;
+                    CaptionGeometryFrom(logical, s.style, s.exStyle, m, &g, BASE_DPI);
+                    FitToComposedCaption(report, &g);
+                    const ButtonLayout layout = FitButtonLayout(measured, BASE_DPI, g);
+                    ASSERT_TRUE(ButtonShown(g, layout)) << name;
+                    // 46 px at 120 DPI is 57.5 physical ones: a pixel either way.
+                    EXPECT_TRUE(BesideTheButtons(ScreenButtonRect(g, layout), wanted, mirrored, 2,
+                                                 BUTTON_HEIGHT, 1))
+                        << name << (i ? ", the later window" : ", the first window");
+                }
             }
 }
 
@@ -454,6 +519,10 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         bool overlay;  // decorated with an overlay at all
         bool shown;
     } cases[] = {
+        // Both answers where the window's pixels are the monitor's (all Wine
+        // has): the window manager's place, and its title bar left unasked.
+        {"both, restored", STANDIN_WINDOW_MANAGER | STANDIN_TITLE_BAR, W10_STANDARD, RESTORED, true, true},
+        {"both, mirrored", STANDIN_WINDOW_MANAGER | STANDIN_TITLE_BAR, W10_MIRRORED, RESTORED, true, true},
         {"window manager, restored", STANDIN_WINDOW_MANAGER, W10_STANDARD, RESTORED, true, true},
         {"window manager, maximized", STANDIN_WINDOW_MANAGER, W10_STANDARD, MAXIMIZED, true, true},
         {"window manager, mirrored", STANDIN_WINDOW_MANAGER, W10_MIRRORED, RESTORED, true, true},
@@ -508,6 +577,13 @@ TEST_F(Windows10Window, OverlayBesideTheButtonsTheSystemReports)
         const bool mirrored = c.variant == W10_MIRRORED;
         const Windows10Caption model = ModelOf(window);
         const LONG height = ScaleToDpi(BUTTON_HEIGHT, dpi);
+        // Asked only where the window manager gives no place.
+        const LRESULT asked = target_.Ask(TARGET_WINDOW_COUNT, (WPARAM)window, 10000,
+                                          WM_GETTITLEBARINFOEX);
+        if (c.answers & STANDIN_WINDOW_MANAGER)
+            EXPECT_EQ(asked, 0) << c.name << " at " << dpi << " DPI";
+        else
+            EXPECT_GT(asked, 0) << c.name << " at " << dpi << " DPI";
         if (c.answers != 0) {
             EXPECT_TRUE(BesideTheButtons(seen, model, mirrored, ScaleToDpi(block_->buttonMargin, dpi),
                                          height))

@@ -29,4 +29,5 @@ struct ButtonState {
     CaptionMetricsCache metrics;
     CaptionReportCache reports;
     HMODULE windowManager = nullptr;  // dwmapi.dll from the system folder, kept once loaded
+    volatile LONG boundsUnit = BOUNDS_UNDECIDED;  // of the caption-button bounds, once a window showed it
 };

@@ -2,6 +2,7 @@
 // steps that turn them into this process's pixels.
 #include "button/system_answers.h"
 
+#include "button/bounds_unit.h"
 #include "core/process_state.h"
 #include "core/system_library.h"
 #include "core/trace.h"
@@ -156,12 +157,15 @@ static PixelMapping MappingOf(HWND window, const RECT& windowRect)
     return mapping;
 }
 
-CaptionButtonsReport ReportFrom(const RawCaptionAnswers& raw, const PixelMapping& mapping)
+CaptionButtonsReport ReportFrom(const RawCaptionAnswers& raw, const PixelMapping& mapping,
+                                const BoundsReading& reading)
 {
     CaptionButtonsReport report = {BUTTONS_NOT_TOLD, {0, 0, 0, 0}, false, {0, 0, 0, 0}};
-    if (raw.boundsTold && !IsRectEmpty(&raw.bounds)) {
+    if (raw.boundsTold && !IsRectEmpty(&raw.bounds) && !reading.titleBarInstead) {
         report.source = BUTTONS_WINDOW_MANAGER;
-        report.buttons = LogicalFromPhysicalRelative(raw.bounds, mapping);
+        report.buttons = reading.unit == BOUNDS_PHYSICAL
+                             ? LogicalFromPhysicalRelative(raw.bounds, mapping)
+                             : raw.bounds;
     } else if (raw.titleBarTold && !IsRectEmpty(&raw.titleBar)) {
         report.source = BUTTONS_TITLE_BAR;
         report.buttons = raw.titleBar;
@@ -182,12 +186,22 @@ CaptionButtonsReport ReadCaptionButtons(HWND window, const RECT& windowRect)
                                           sizeof(raw.bounds)));
     raw.frameTold = get && SUCCEEDED(get(window, DWMWA_EXTENDED_FRAME_BOUNDS, &raw.frame,
                                          sizeof(raw.frame)));
-    // Asked only where the window manager gave no place.
-    if (!raw.boundsTold || IsRectEmpty(&raw.bounds))
-        raw.titleBarTold = AskTitleBar(window, &raw.titleBar);
-    // The window manager's pixels are physical: the mapping only where it answered.
+    // The mapping only where the window manager answered: its frame is physical.
     const PixelMapping mapping = raw.boundsTold || raw.frameTold
                                      ? MappingOf(window, windowRect)
                                      : PixelMapping{windowRect, windowRect};
-    return ReportFrom(raw, mapping);
+    const BoundsUnit decided = (BoundsUnit)processState.button.boundsUnit;
+    // Asked where the window manager gave no place, and beside its place
+    // while the process does not know which pixels that place is in.
+    if (!raw.boundsTold || IsRectEmpty(&raw.bounds) || TitleBarAskedToo(mapping, decided))
+        raw.titleBarTold = AskTitleBar(window, &raw.titleBar);
+    const bool mirrored = (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    const BoundsReading reading = ChooseBoundsReading(raw, mapping, mirrored, decided);
+    if (reading.decided != decided) {  // the first window to show it decides
+        InterlockedCompareExchange(&processState.button.boundsUnit, reading.decided,
+                                   BOUNDS_UNDECIDED);
+        Trace("Caption bounds are in %s pixels",
+              reading.decided == BOUNDS_PHYSICAL ? "physical" : "logical");
+    }
+    return ReportFrom(raw, mapping, reading);
 }

@@ -27,7 +27,9 @@ bool WindowCloaked(HWND window);
 // The window manager's bounds where it answers, else the buttons
 // WM_GETTITLEBARINFOEX names, asked only of a window of this thread (its
 // answer is written through a pointer, which another thread might write
-// after a bound had given up on it). windowRect: the window's on the screen.
+// after a bound had given up on it); asked as well, until the process knows
+// the bounds' unit, where the window's pixels are not the monitor's.
+// windowRect: the window's on the screen.
 CaptionButtonsReport ReadCaptionButtons(HWND window, const RECT& windowRect);
 
 // The window's rectangle in the window manager's physical pixels and in this
@@ -38,8 +40,9 @@ struct PixelMapping {
     RECT logicalWindow;
 };
 // What was read, each in the pixels it came in: the window manager's
-// physical ones (window-relative bounds, the frame on the screen), the
-// title bar's in the window's own screen coordinates.
+// window-relative bounds in either kind (see BoundsUnit), its frame on the
+// screen in physical ones, the title bar's in the window's own screen
+// coordinates.
 struct RawCaptionAnswers {
     bool boundsTold;
     RECT bounds;     // DWMWA_CAPTION_BUTTON_BOUNDS
@@ -48,9 +51,21 @@ struct RawCaptionAnswers {
     bool titleBarTold;
     RECT titleBar;   // the union of the buttons WM_GETTITLEBARINFOEX shows
 };
+// The pixels the window manager's caption-button bounds come in, where the
+// window's pixels are not the monitor's: the monitor's, to be scaled to the
+// window's, or the window's own, as GetWindowRect's.
+enum BoundsUnit { BOUNDS_UNDECIDED, BOUNDS_PHYSICAL, BOUNDS_LOGICAL };
+// How one window's bounds are read (bounds_unit.cpp chooses).
+struct BoundsReading {
+    BoundsUnit unit;        // this window's bounds; never undecided
+    bool titleBarInstead;   // neither unit puts the close button where the title bar does
+    BoundsUnit decided;     // the process's unit from now on
+};
 // Pure. The report, in the pixels of GetWindowRect: the window manager's
-// bounds first, the title bar's where it gave none.
-CaptionButtonsReport ReportFrom(const RawCaptionAnswers& raw, const PixelMapping& mapping);
+// bounds first, read in the reading's unit, the title bar's where it gave
+// none or the reading sets them aside. The visible frame is physical.
+CaptionButtonsReport ReportFrom(const RawCaptionAnswers& raw, const PixelMapping& mapping,
+                                const BoundsReading& reading);
 
 // Pure. The union of the caption buttons WM_GETTITLEBARINFOEX names
 // (minimize, maximize, help, close), leaving out those it marks as not shown;

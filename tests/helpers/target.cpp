@@ -396,7 +396,10 @@ LRESULT CALLBACK Windows10Window(HWND window, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_GETTITLEBARINFOEX: {
         if (!(AnswersOf(window) & STANDIN_TITLE_BAR))
-            break;  // as Wine's default procedure: unanswered
+            break;  // as Wine's default procedure: unanswered (and counted there)
+        EnterCriticalSection(&countsLock);
+        counts[window][message]++;  // the times it was asked
+        LeaveCriticalSection(&countsLock);
         TITLEBARINFOEX* info = (TITLEBARINFOEX*)lParam;
         const Windows10Caption c = CaptionOf(window);
         for (int i = W10_MINIMIZE; i <= W10_CLOSE; ++i) {
