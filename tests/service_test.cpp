@@ -438,6 +438,43 @@ TEST_F(ServiceTest, EachBadLineGetsOneErrorAndAGoodCommandStillWorks)
     EXPECT_EQ(service_.Wait(20000), 0);
 }
 
+// Any process can send the service's main window a WM_COPYDATA: only the
+// library's codes, with no data, for a window it holds (none for the end of
+// sharing) become events.
+TEST_F(ServiceTest, OnlyTheLibrarysNotificationsForItsWindowsBecomeEvents)
+{
+    ASSERT_TRUE(own_.Start(L"Service forged"));
+    HWND own = own_.Main();
+    service_.Ask("1", "\"command\":\"decorate\",\"window\":" + Number(own));
+    ASSERT_TRUE(Ours(own));
+    HWND main = service_.MainWindow();
+    ASSERT_NE(main, nullptr);
+    char data[4] = "abc";
+    const struct {
+        const char* name;
+        ULONG_PTR code;
+        HWND window;
+        DWORD bytes;
+    } forged[] = {
+        {"a code of no notification", 99, own, 0},
+        {"code 0", 0, own, 0},
+        {"with data", NOTIFY_STOP_WINDOW, own, sizeof(data)},
+        {"a window not held", NOTIFY_STOP_WINDOW, input_, 0},
+        {"no window", NOTIFY_START_WINDOW, nullptr, 0},
+        {"the end of sharing with a window", NOTIFY_STOP_SHARING, own, 0},
+    };
+    for (const auto& f : forged) {
+        COPYDATASTRUCT copy = {f.code, f.bytes, f.bytes ? data : nullptr};
+        SendMessageW(main, WM_COPYDATA, (WPARAM)f.window, (LPARAM)&copy);
+    }
+    // The first event after them is the library's own.
+    SendMessageW(own, WM_NCLBUTTONDOWN, HTCAPTION,
+                 MAKELPARAM(LabelPixel(own).x, LabelPixel(own).y));
+    EXPECT_EQ(service_.Next(),
+              "{\"event\":\"notification\",\"seq\":1,\"name\":\"NOTIFY_STOP_SHARING\",\"code\":6,"
+              "\"window\":null}");
+}
+
 // Notifications the library sends for real: a click on the label of a
 // shared window's button tells the host to stop sharing, each time.
 void Notify(HWND window, POINT label, int times)
