@@ -531,16 +531,16 @@ TEST_F(ServiceTest, AReaderThatStopsReadingGetsEveryEventInOrder)
     service_.Ask("2", "\"command\":\"decorate\",\"window\":" + Number(own));
     ASSERT_TRUE(Ours(other) && Ours(own));
     const POINT labels[2] = {LabelPixel(other), LabelPixel(own)};
+    HWND main = service_.MainWindow();
     service_.StopReading(true);
     const DWORD stopped = GetTickCount();
-    for (int i = 0; i < 10; ++i) {
-        Notify(other, labels[0], 50);
-        Notify(own, labels[1], 50);
+    for (int i = 0; i < 50; ++i) {
+        Notify(i % 2 ? own : other, labels[i % 2], 20);
+        // Its main window still answers at once, the writer stuck or not.
+        DWORD_PTR answer = 0;
+        ASSERT_TRUE(SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &answer))
+            << "after " << (i + 1) * 20 << " notifications";
     }
-    // Its main window still answers at once, the writer stuck or not.
-    DWORD_PTR answer = 0;
-    EXPECT_TRUE(SendMessageTimeoutW(service_.MainWindow(), WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000,
-                                    &answer));
     while (GetTickCount() - stopped < 10000)
         PumpMessages(50);
     service_.StopReading(false);
