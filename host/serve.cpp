@@ -34,11 +34,12 @@ struct Output {
 };
 Output output;
 
-void Queue(const char* text, size_t length, bool event)
+// False when there was no memory for the line.
+bool Queue(const char* text, size_t length, bool event)
 {
     OutLine* line = (OutLine*)HeapAlloc(GetProcessHeap(), 0, sizeof(OutLine) + length);
     if (!line)
-        return;  // answers and events alike: see Event, which counts its own
+        return false;
     line->next = nullptr;
     line->event = event;
     line->length = length + 1;
@@ -54,6 +55,7 @@ void Queue(const char* text, size_t length, bool event)
     output.events += event ? 1 : 0;
     LeaveCriticalSection(&output.lock);
     SetEvent(output.ready);
+    return true;
 }
 
 uint32_t QueuedLines()
@@ -121,16 +123,17 @@ void Event(const JsonWriter& w)
     SayOverflow();
     EnterCriticalSection(&output.lock);
     const uint64_t seq = nextSeq - 1;
-    const bool lose = ServeQueueChoiceFor(output.events, output.limit, output.lost) ==
+    const bool fits = ServeQueueChoiceFor(output.events, output.limit, output.lost) !=
                       SERVE_QUEUE_LOSE;
-    if (lose) {
-        if (output.lost++ == 0)
-            output.firstLost = seq;
-        output.lastLost = seq;
-    }
     LeaveCriticalSection(&output.lock);
-    if (!lose)
-        Queue(w.buf, w.length, true);
+    if (fits && Queue(w.buf, w.length, true))
+        return;
+    // Past the bound, or no memory for it: counted, and said later.
+    EnterCriticalSection(&output.lock);
+    if (output.lost++ == 0)
+        output.firstLost = seq;
+    output.lastLost = seq;
+    LeaveCriticalSection(&output.lock);
 }
 
 uint64_t TakeSeq()
@@ -196,6 +199,7 @@ struct Decorated {
 Decorated decorated[SERVE_MAX_WINDOWS];
 size_t decoratedCount;
 bool toggleDisabled = false, pauseEnabled = true;  // the menu switches
+int shareState = SHARE_STATE_SHARING;              // as the host last set it
 DWORD bridgePid;
 
 int Find(HWND window)
@@ -220,7 +224,7 @@ bool ShowsButton(HWND window)
 {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(window, WM_NULL, CAPTION_QUERY, 0, SMTO_ABORTIFHUNG,
-                               VORLINT_REPAINT_TIMEOUT_MS, &answer) && answer == 1;
+                               SERVE_QUERY_MS, &answer) && answer == 1;
 }
 
 ServeWindowOutcome DecorateOne(HWND window, bool follow)
@@ -232,6 +236,7 @@ ServeWindowOutcome DecorateOne(HWND window, bool follow)
     SetLastError(ERROR_SUCCESS);
     VorlintSetHookWindow(window, follow, toggleDisabled, pauseEnabled);
     const DWORD error = GetLastError();
+    shareState = SHARE_STATE_SHARING;  // every decoration writes it
     const ServeOutcome outcome =
         ServeOutcomeOf(true, error, error == ERROR_SUCCESS && ShowsButton(window));
     if (outcome.reason == SERVE_NO_CAPTION)
@@ -370,7 +375,8 @@ bool Run(const ServeCommand& c)
     case SERVE_RELEASE_ALL: AnswerWindows(c, ReleaseAll()); break;
     case SERVE_SHARE_STATE: {
         const int states[] = {SHARE_STATE_OFF, SHARE_STATE_SHARING, SHARE_STATE_PAUSED};
-        VorlintSetGlobalScreenShareState(states[c.shareState]);
+        shareState = states[c.shareState];
+        VorlintSetGlobalScreenShareState(shareState);
         if (c.shareState == SERVE_SHARE_OFF)
             decoratedCount = 0;  // off releases every window, by the library's own rule
         ServeWriteDone(&w, c.id, c.idLength);
@@ -507,6 +513,9 @@ void NoteBridge()
             if (decorated[i].width && decorated[i].width != own && IsWindow(decorated[i].window))
                 VorlintSetHookWindow(decorated[i].window, decorated[i].follow, toggleDisabled,
                                      pauseEnabled);
+        // A decoration writes sharing: the host's state is put back.
+        if (shareState != SHARE_STATE_SHARING)
+            VorlintSetGlobalScreenShareState(shareState);
         now = VorlintBridgeProcessId();
     }
     if (now && now != bridgePid)
@@ -596,6 +605,15 @@ int RunService(const ServeOptions& options)
                         ? CreateThread(nullptr, 0, Reader, nullptr, 0, nullptr)
                         : nullptr;
     if (!reader) {
+        // Nothing was written yet; the writer waits on its event for ever.
+        if (writer)
+            CloseHandle(writer);
+        const HANDLE events[] = {input.taken, input.ready};
+        for (HANDLE event : events)
+            if (event)
+                CloseHandle(event);
+        if (main)
+            DestroyWindow(main);
         VorlintStop();
         return 3;
     }

@@ -20,6 +20,8 @@ enum {
     SERVE_MAX_NODES = 64,
     // How long the end waits for the reader to take what is queued.
     SERVE_DRAIN_MS = 5000,
+    // How long a window is given to say whether it shows the button.
+    SERVE_QUERY_MS = 2000,
     // How often decorated windows and the bridge are looked at.
     SERVE_LOOK_MS = 200,
     // The longest line the service writes for one window or event.

@@ -199,6 +199,17 @@ private:
     volatile bool paused_ = false;
 };
 
+// The share state in the settings block as a process of the other width sees it.
+long OtherShareState()
+{
+    ChildProcess peer;
+    if (!peer.Start(PeerCommand(L"settings", PEER_OTHER), true) || peer.Wait(20000) != 0)
+        return -1;
+    const std::string settings = peer.Output();
+    const size_t at = settings.find(" shareState=");
+    return at == std::string::npos ? -1 : strtol(settings.c_str() + at + 12, nullptr, 10);
+}
+
 DWORD ChildOf(DWORD parent, const wchar_t* exe)
 {
     DWORD found = 0;
@@ -356,6 +367,8 @@ TEST_F(ServiceTest, TheBridgeLostIsHeardOfAndStartedAgain)
     const DWORD first = ChildOf(service_.Id(), OTHER_BRIDGE_FILE);
     ASSERT_NE(first, 0u);
     EXPECT_EQ(Field(started, "pid"), (long long)first) << started;
+    EXPECT_EQ(service_.Ask("2", "\"command\":\"share_state\",\"state\":\"paused\""),
+              "{\"id\":2,\"result\":\"done\"}");
     HANDLE bridge = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, first);
     ASSERT_NE(bridge, nullptr);
     TerminateProcess(bridge, 1);
@@ -368,10 +381,12 @@ TEST_F(ServiceTest, TheBridgeLostIsHeardOfAndStartedAgain)
     EXPECT_NE(second, 0u);
     EXPECT_NE(second, first);
     EXPECT_EQ(Field(again, "pid"), (long long)second) << again;
+    // The new bridge decorated the window again, and the host's state stands.
+    EXPECT_EQ(OtherShareState(), SHARE_STATE_PAUSED);
     // The window is still served through the new bridge: released for real.
     EXPECT_TRUE(Ours(other));
-    EXPECT_EQ(service_.Ask("2", "\"command\":\"release\",\"window\":" + Number(other)),
-              "{\"id\":2,\"windows\":[" + Released(other, OTHER_WIDTH) + "]}");
+    EXPECT_EQ(service_.Ask("3", "\"command\":\"release\",\"window\":" + Number(other)),
+              "{\"id\":3,\"windows\":[" + Released(other, OTHER_WIDTH) + "]}");
     EXPECT_FALSE(Ours(other));
 }
 
