@@ -342,6 +342,31 @@ TEST_F(ServiceTest, DecoratesBothWidthsHearsRealClicksAndReleases)
     EXPECT_EQ(service_.Ask("8", "\"command\":\"list\""), "{\"id\":8,\"windows\":[]}");
 }
 
+// Followed, a process's later windows are decorated by the library itself,
+// and a notification that names one of them is taken as an event.
+TEST_F(ServiceTest, FollowDecoratesAProcesssNewWindows)
+{
+    StartBoth(L"Service follow");
+    for (TargetProcess* target : {&other_, &own_}) {
+        const std::string answer = service_.Ask(
+            "1", "\"command\":\"follow\",\"process\":" + std::to_string(target->Id()));
+        EXPECT_EQ(answer.find("{\"id\":1,\"windows\":[{\"window\":" + Number(target->Main())),
+                  0u) << answer;
+        EXPECT_NE(answer.find("\"result\":\"decorated\""), std::string::npos) << answer;
+        HWND later = (HWND)target->Ask(TARGET_NEW_WINDOW);
+        bool ours = false;
+        for (int i = 0; i < 100 && !(ours = Ours(later)); ++i)
+            PumpMessages(30);
+        EXPECT_TRUE(ours);
+        COPYDATASTRUCT copy = {NOTIFY_HELP, 0, nullptr};
+        SendMessageW(service_.MainWindow(), WM_COPYDATA, (WPARAM)later, (LPARAM)&copy);
+        const std::string heard = service_.NextWith("\"notification\"");
+        EXPECT_NE(heard.find("\"name\":\"NOTIFY_HELP\",\"code\":1,\"window\":" + Number(later)),
+                  std::string::npos) << heard;
+        service_.Ask("2", "\"command\":\"release_all\"");
+    }
+}
+
 TEST_F(ServiceTest, ADecoratedWindowThatClosesIsHeardOf)
 {
     StartBoth(L"Service closed");
