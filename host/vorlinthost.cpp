@@ -4,6 +4,7 @@
 // notification it receives, and answers them as a sharing host would.
 //
 //   vorlinthost [options] target...   (vorlinthost --help lists the options)
+//   vorlinthost --serve [options]      a service on the standard streams (serve.h)
 #include <windows.h>
 #include <tlhelp32.h>
 
@@ -14,6 +15,8 @@
 
 #include <type_traits>
 
+#include "serve.h"
+#include "serve_protocol.h"
 #include "vorlinthook.h"
 #include "vorlinthosting.h"
 
@@ -77,6 +80,8 @@ struct Options {
     DWORD seconds = 0;
     DWORD waitSeconds = 15;
     bool help = false;
+    bool serve = false;
+    DWORD queue = SERVE_QUEUE_DEFAULT;
     const wchar_t* dll = nullptr;
     const wchar_t* bridge = nullptr;
     List<const wchar_t*> windows, titles, processes;
@@ -217,6 +222,7 @@ void WindowsOfProcess(const wchar_t* name, List<HWND>* found)
 
 const char kUsage[] =
     "usage: vorlinthost [options] target...\n"
+    "       vorlinthost --serve [--queue N] [--dll PATH] [--bridge PATH]\n"
     "Decorates the target windows, 32-bit or 64-bit, with the share button of " HOST_LIBRARY "\n"
     "(" OTHER_WIDTH " ones through the bridge of that width), prints every notification it\n"
     "receives and answers it as a sharing host would.\n"
@@ -230,6 +236,10 @@ const char kUsage[] =
     "  --wait N            look for the target windows for up to N seconds (default 15)\n"
     "  --dll PATH          the library to load (default: " HOST_LIBRARY " beside this program)\n"
     "  --bridge PATH       the " OTHER_WIDTH " bridge (default: " OTHER_BRIDGE ")\n"
+    "  --serve             take commands on standard input and write answers and events to\n"
+    "                      standard output, one JSON object a line (docs/service.md)\n"
+    "  --queue N           with --serve: events held for a reader that does not read\n"
+    "                      (default 8192); past them they are counted and said\n"
     "  --help              print this help and exit\n"
     "Exit status: 0 done, 1 a target matched no window, 2 bad arguments, 3 library not loaded.\n"
     "Each window's line ends in what came of decorating or releasing it, one of:\n";
@@ -318,6 +328,12 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
         else if (wcscmp(arg, L"--no-pause") == 0) options->pauseEnabled = false;
         else if (wcscmp(arg, L"--seconds") == 0 && hasValue) { if (!ParseNumber(argv[++i], &options->seconds)) return false; }
         else if (wcscmp(arg, L"--wait") == 0 && hasValue) { if (!ParseNumber(argv[++i], &options->waitSeconds)) return false; }
+        else if (wcscmp(arg, L"--serve") == 0) options->serve = true;
+        else if (wcscmp(arg, L"--queue") == 0 && hasValue) {
+            if (!ParseNumber(argv[++i], &options->queue) || options->queue == 0 ||
+                options->queue > SERVE_QUEUE_MAX)
+                return false;
+        }
         else if (wcscmp(arg, L"--dll") == 0 && hasValue) options->dll = argv[++i];
         else if (wcscmp(arg, L"--bridge") == 0 && hasValue) options->bridge = argv[++i];
         else if (wcscmp(arg, L"--window") == 0 && hasValue) options->windows.Push(argv[++i]);
@@ -325,8 +341,10 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
         else if (wcscmp(arg, L"--process") == 0 && hasValue) options->processes.Push(argv[++i]);
         else return false;
     }
-    return options->help ||
-           !(options->windows.Empty() && options->titles.Empty() && options->processes.Empty());
+    const bool targets =
+        !(options->windows.Empty() && options->titles.Empty() && options->processes.Empty());
+    // The service is told its windows on its input, never on the command line.
+    return options->help || (options->serve ? !targets : targets);
 }
 
 HWND CreateMainWindow()
@@ -424,6 +442,13 @@ int wmain(int argc, wchar_t** argv)
     // An empty --dll or --bridge means the default, as no option does.
     const wchar_t* dll = options.dll && *options.dll ? options.dll : nullptr;
     const wchar_t* bridge = options.bridge && *options.bridge ? options.bridge : nullptr;
+    if (options.serve) {
+        const int status = RunService(ServeOptions{dll, bridge, options.queue});
+        if (status == 3)
+            fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n",
+                    dll ? dll : VORLINT_LIBRARY_FILE, GetLastError());
+        return status;
+    }
     if (!VorlintStart(dll, bridge)) {
         fprintf(stderr, "vorlinthost: cannot load %ls (%lu)\n", dll ? dll : VORLINT_LIBRARY_FILE,
                 GetLastError());

@@ -56,6 +56,8 @@ const struct {
     {"--wait", L"--wait 0"},
     {"--dll", L"--dll vorlinthook.dll"},
     {"--bridge", L"--bridge vorlintbridge64.exe"},
+    {"--serve", L"--serve"},
+    {"--queue", L"--queue 10"},
     {"--help", L"--help"},
 };
 
@@ -91,7 +93,8 @@ TEST(HostProgram, EveryOptionInTheHelpIsTaken)
     // With a title that matches nothing, a taken option ends in "no window"
     // (status 1) and an unknown one in a usage error (status 2).
     for (const auto& option : kOptions) {
-        if (std::string(option.name) == "--help")
+        // The service takes its windows on its input, never as targets.
+        if (std::string(option.name) == "--help" || std::string(option.name) == "--serve")
             continue;
         const HostRun run =
             RunHost(std::wstring(option.sample) + L" --title \"Vorlint no such title\" --wait 0");
@@ -101,6 +104,9 @@ TEST(HostProgram, EveryOptionInTheHelpIsTaken)
     EXPECT_EQ(RunHost(L"--seconds ten --title x").status, 2);
     EXPECT_EQ(RunHost(L"--colour red --title x").status, 2);
     EXPECT_EQ(RunHost(L"").status, 2);
+    EXPECT_EQ(RunHost(L"--serve --title x").status, 2);
+    EXPECT_EQ(RunHost(L"--serve --queue 0").status, 2);
+    EXPECT_EQ(RunHost(L"--serve --queue 1000001").status, 2);
 }
 
 TEST(HostProgram, ATargetThatMatchesNoWindowIsNamedAndTheProgramFails)
