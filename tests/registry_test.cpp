@@ -302,13 +302,19 @@ TEST_F(Registry, FreeingThePoolEmptiesTheIndex)
 // Threads that send to and look up their own windows at every step, while
 // another thread adds records and makes the purge free dead ones: every
 // lookup finds its own window's record, and every message is passed on.
+// Windows are made and destroyed by one thread at a time, never two at once:
+// the one crash this test had was a heap abort inside Wine while they were
+// (see README).
 struct LookupWorker {
     HWND parent;
     HANDLE start;
-    volatile LONG* ready;
+    HANDLE made;          // set once its windows are made and subclassed
+    HANDLE previous;      // the thread that destroys its windows before this one
     int mismatches;
     int lost;
 };
+
+enum { WORKER_WAIT_MS = 60000 };
 
 DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
 {
@@ -320,8 +326,8 @@ DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
         Subclass(me->parent, w);
         mine.push_back(w);
     }
-    InterlockedIncrement(me->ready);
-    WaitForSingleObject(me->start, 10000);
+    SetEvent(me->made);
+    WaitForSingleObject(me->start, WORKER_WAIT_MS);
     for (int round = 0; round < 20000; ++round) {
         HWND w = mine[round % mine.size()];
         bool exists = false;
@@ -335,6 +341,9 @@ DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
         if (SendMessageW(w, WM_GETDLGCODE, 0, 0) == 0)
             ++me->lost;
     }
+    // Our procedure sees each WM_NCDESTROY while the purge runs on.
+    if (me->previous != nullptr)
+        WaitForSingleObject(me->previous, WORKER_WAIT_MS);
     for (HWND w : mine)
         DestroyWindow(w);
     return 0;
@@ -343,34 +352,52 @@ DWORD WINAPI LookUpOwnWindows(LPVOID parameter)
 TEST_F(Registry, SeveralThreadsLookUpWhileAnotherAddsAndPurges)
 {
     MakeOurWindows(1);  // makes parent_
-    const int threads = 4;
-    volatile LONG ready = 0;
-    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    LookupWorker workers[threads];
-    HANDLE handles[threads];
-    for (int i = 0; i < threads; ++i) {
-        workers[i] = LookupWorker{parent_, start, &ready, 0, 0};
-        handles[i] = CreateThread(nullptr, 0, LookUpOwnWindows, &workers[i], 0, nullptr);
-        ASSERT_NE(handles[i], nullptr);
-    }
-    for (int i = 0; i < 1000 && ready < threads; ++i)
-        Sleep(5);
-    ASSERT_EQ(ready, threads);
-    SetEvent(start);
-    // Meanwhile: records for windows that die at once, so that every insertion
-    // after the first purges, and records are handed out again and again.
+    // Handles of windows that are gone, made and destroyed before the threads
+    // start: a record for one is purged at the next insertion.
+    std::vector<HWND> dead;
     for (int i = 0; i < 400; ++i) {
         HWND w = CreateWindowExW(0, L"STATIC", L"m", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                                  nullptr, nullptr);
-        FindOrAddSubclassData(w);
         DestroyWindow(w);
+        dead.push_back(w);
     }
-    EXPECT_EQ(WaitForMultipleObjects(threads, handles, TRUE, 60000), WAIT_OBJECT_0);
+    const int threads = 4;
+    HANDLE start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    LookupWorker workers[threads] = {};
+    HANDLE handles[threads] = {};
+    // One thread makes its windows at a time. No early return from here on:
+    // the threads use this frame until they end.
+    int started = 0;
     for (int i = 0; i < threads; ++i) {
+        workers[i] = LookupWorker{parent_, start, CreateEventW(nullptr, TRUE, FALSE, nullptr),
+                                  i > 0 ? handles[i - 1] : nullptr, 0, 0};
+        handles[i] = CreateThread(nullptr, 0, LookUpOwnWindows, &workers[i], 0, nullptr);
+        EXPECT_NE(handles[i], nullptr);
+        if (handles[i] == nullptr)
+            break;
+        ++started;
+        EXPECT_EQ(WaitForSingleObject(workers[i].made, WORKER_WAIT_MS), WAIT_OBJECT_0);
+    }
+    SetEvent(start);
+    // Meanwhile, until every thread has ended: records for windows that are
+    // gone, so that every insertion after the first purges, and records are
+    // handed out again and again, the threads' own once their windows die.
+    const DWORD begun = GetTickCount();
+    int added = 0;
+    while (added < (int)dead.size() ||
+           (WaitForMultipleObjects(started, handles, TRUE, 0) == WAIT_TIMEOUT &&
+            GetTickCount() - begun < WORKER_WAIT_MS))
+        FindOrAddSubclassData(dead[added++ % dead.size()]);
+    EXPECT_EQ(WaitForMultipleObjects(started, handles, TRUE, WORKER_WAIT_MS), WAIT_OBJECT_0);
+    for (int i = 0; i < started; ++i) {
         CloseHandle(handles[i]);
         EXPECT_EQ(workers[i].mismatches, 0) << "thread " << i;
         EXPECT_EQ(workers[i].lost, 0) << "thread " << i;
     }
+    // Every dead window's record was purged and handed out again: all fit in one block.
+    EXPECT_EQ(BlockCount(), 1);
+    for (int i = 0; i < threads && workers[i].made != nullptr; ++i)
+        CloseHandle(workers[i].made);
     CloseHandle(start);
 }
 
