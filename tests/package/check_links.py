@@ -114,7 +114,7 @@ def main():
         if os.path.realpath(page) not in seen:
             broken.append(f"docs/{os.path.basename(page)}: no link from the README leads to it")
     if broken:
-        print("check_links: broken:\n  " + "\n  ".join(broken), file=sys.stderr)
+        print("check_links: broken:\n  " + "\n  ".join(dict.fromkeys(broken)), file=sys.stderr)
         sys.exit(1)
     print(f"check_links: {len(seen)} pages from README.md, every link resolves")
 

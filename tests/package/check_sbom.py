@@ -91,8 +91,10 @@ def check(root, document, version):
             faults.append(f"{path}: no compiler with a version named ({compiler})")
         if path.endswith((".dll", ".exe")):
             pieces = depends.get(c.get("bom-ref"), [])
-            if not pieces:
-                faults.append(f"{path}: no runtime piece linked in is named")
+            # Every link takes the runtime's start-up object and members of its archives.
+            names = [refs.get(ref, {}).get("name", "") for ref in pieces]
+            if not any(n.endswith(".o") for n in names) or not any(n.endswith(".a") for n in names):
+                faults.append(f"{path}: the runtime pieces linked in are not named ({names})")
             for ref in pieces:
                 piece = refs.get(ref, {})
                 if not piece.get("version") or not piece.get("purl", "").startswith("pkg:deb/"):
