@@ -52,7 +52,8 @@ install(FILES ${VORLINT_X64_BUILD}/implib/libvorlinthook64.dll.a
               ${VORLINT_X64_BUILD}/implib/vorlinthook64.lib
               ${VORLINT_X64_BUILD}/hosting/libvorlinthosting.a DESTINATION lib/x64)
 install(FILES README.md LICENSE DESTINATION .)
-install(DIRECTORY docs DESTINATION . FILES_MATCHING PATTERN "*.png")
+# The pages the README links and their pictures.
+install(DIRECTORY docs DESTINATION . FILES_MATCHING PATTERN "*.md" PATTERN "*.png")
 
 set(VORLINT_CONFIG_DIR lib/cmake/vorlinthook)
 set(VORLINT_BIN_DIR bin)

@@ -8,6 +8,15 @@
 #   vorlint_shipped_binary(<target>)
 set(VORLINT_CLANG32_BUILD "" CACHE PATH "Build folder of the 32-bit clang tree of the shipped binaries")
 set(VORLINT_PDB_BINARIES "" CACHE INTERNAL "")
+# What the bill of materials (tools/sbom.py) reads of this tree: its
+# compilers, as CMake found them, in linked/toolchain.txt, and for each
+# shipped binary what its link took from the toolchain (tools/link-facts.sh)
+# in linked/<file>.txt.
+file(WRITE ${PROJECT_BINARY_DIR}/linked/toolchain.txt
+    "width=${VORLINT_WIDTH}\n"
+    "cxx=${CMAKE_CXX_COMPILER}\ncxx_id=${CMAKE_CXX_COMPILER_ID}\ncxx_version=${CMAKE_CXX_COMPILER_VERSION}\n"
+    "c=${CMAKE_C_COMPILER}\nc_id=${CMAKE_C_COMPILER_ID}\nc_version=${CMAKE_C_COMPILER_VERSION}\n"
+    "target=${CMAKE_CXX_COMPILER_TARGET}\nclang32=${VORLINT_CLANG32_BUILD}\n")
 function(vorlint_shipped_binary target)
     get_target_property(name ${target} OUTPUT_NAME)
     if(NOT name)
@@ -19,6 +28,13 @@ function(vorlint_shipped_binary target)
     else()
         set(file ${name}.exe)
     endif()
+    get_target_property(launcher ${target} CXX_LINKER_LAUNCHER)
+    if(NOT launcher)
+        set(launcher)
+    endif()
+    set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER
+        ${PROJECT_SOURCE_DIR}/tools/link-facts.sh ${PROJECT_BINARY_DIR}/linked/${file}.txt
+        ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR} ${launcher})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         add_custom_command(TARGET ${target} POST_BUILD
             COMMAND llvm-strip --strip-debug $<TARGET_FILE:${target}>

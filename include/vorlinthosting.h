@@ -1,5 +1,6 @@
-/*
- * Decorating windows of either width: the host's one way in.
+/**
+ * \file vorlinthosting.h
+ * \brief Decorating windows of either width: the host's one way in.
  *
  * A library is mapped only into processes of its own width, so a host that
  * loads vorlinthook.dll (32-bit) or vorlinthook64.dll (64-bit) reaches
@@ -28,6 +29,7 @@
  * window whose width has no library or bridge available answers 0.
  * Call these functions from one thread, the thread of the main window.
  *
+ * \anchor hosting_outcomes
  * VorlintSetHookWindow and VorlintUnHookWindow answer as the library's
  * commands do, for windows of either width, with the same last error
  * (vorlinthook.h: 0, ERROR_TIMEOUT, ERROR_INVALID_WINDOW_HANDLE,
@@ -51,38 +53,63 @@
 extern "C" {
 #endif
 
-/* Loads the library of the host's width. libraryPath null: VORLINT_LIBRARY_FILE
- * beside the host program. bridgePath null: the other width's bridge beside
- * the library, or where the package puts it: a 32-bit host's in the library's
- * "x64" folder, a 64-bit host's in the folder above its library. FALSE when
- * the library cannot be loaded. */
+/** Loads the library of the host's width.
+ * \param libraryPath the library's path; null: VORLINT_LIBRARY_FILE beside
+ *        the host program.
+ * \param bridgePath the other width's bridge; null: beside the library, or
+ *        where the package puts it: a 32-bit host's in the library's "x64"
+ *        folder, a 64-bit host's in the folder above its library.
+ * \return FALSE when the library cannot be loaded. */
 BOOL    VorlintStart(const wchar_t* libraryPath, const wchar_t* bridgePath);
-/* Ends the bridge, if one was started, and frees the library. */
+/** Ends the bridge, if one was started, and frees the library. */
 void    VorlintStop(void);
 
+/** TalmorSetMainWindow for both widths.
+ * \param window the window that receives every notification, or null. */
 void    VorlintSetMainWindow(HWND window);
+/** TalmorSetGlobalScreenShareState for both widths.
+ * \param state a share state (\ref share_states). */
 void    VorlintSetGlobalScreenShareState(int state);
+/** TalmorSetHookWindow for a window of either width.
+ * \param window the top-level window to decorate.
+ * \param followActivation nonzero: also decorate the windows its thread
+ *        creates or activates later.
+ * \param windowToggleDisabled nonzero: the menu's per-window entry is grayed.
+ * \param pauseItemEnabled nonzero: the menu's pause entry is enabled.
+ * \return the target's answer, or 0; GetLastError says how it went (above). */
 LRESULT VorlintSetHookWindow(HWND window, BYTE followActivation, BYTE windowToggleDisabled,
                              BYTE pauseItemEnabled);
+/** TalmorUnHookWindow for a window of either width.
+ * \param window the decorated window.
+ * \return the target's answer, or 0; GetLastError says how it went (above). */
 LRESULT VorlintUnHookWindow(HWND window);
 
-/* Installs TalmorWindowHookProc on the thread of the window (the IME-off
- * service); then post the IME-off request (vorlinthook.h) to the window. */
+/** Installs TalmorWindowHookProc on the thread of the window (the IME-off
+ * service); then post the IME-off request (\ref ime_off) to the window.
+ * \param window a window of either width.
+ * \return FALSE when the hook could not be installed. */
 BOOL    VorlintSetImeHook(HWND window);
+/** Removes the IME-off hook from the thread of the window.
+ * \param window the window given to VorlintSetImeHook.
+ * \return FALSE when no such hook was removed. */
 BOOL    VorlintRemoveImeHook(HWND window);
 
-/* A window's width when its process is of a machine neither library is built for. */
+/** A window's width when its process is of a machine neither library is built for. */
 #define VORLINT_WIDTH_UNSUPPORTED (-1)
 
-/* 32 or 64: the width of the process that owns the window; 0 for no window;
- * VORLINT_WIDTH_UNSUPPORTED for a process of another machine (ARM64, ARM). */
+/** The width of the process that owns a window.
+ * \param window any window.
+ * \return 32 or 64; 0 for no window; VORLINT_WIDTH_UNSUPPORTED for a process
+ *         of another machine (ARM64, ARM). */
 int     VorlintWindowWidth(HWND window);
 
-/* Plain words for how a command went, from the last error it set (see above):
- * "done", "the window belongs to an elevated process", and so on; "failed"
- * for any other. The text is static. */
+/** Plain words for how a command went: "done", "the window belongs to an
+ * elevated process", and so on.
+ * \param lastError the last error the command set (see above).
+ * \return static text; "failed" for any other error. */
 const wchar_t* VorlintOutcomeText(DWORD lastError);
-/* The bridge's process id, 0 while none runs. */
+/** The bridge's process id.
+ * \return the id, 0 while none runs. */
 DWORD   VorlintBridgeProcessId(void);
 
 #ifdef __cplusplus

@@ -3,8 +3,11 @@
 # the build checked, the project's version in every binary and in the package
 # version file (for consumers of both widths), and both import libraries of
 # each width linked against the header and run. Runs in the 64-bit prefix.
+# The API reference is there, naming every function of both headers, and the
+# bill of materials is valid against the CycloneDX schema (SCHEMA_DIR) and
+# lists every file with its SHA-256 (tests/package/check_sbom.py).
 #   cmake -DBUILD_DIR= -DWORK= -DSOURCE_DIR= -DVERSION= -DBUILT_DLL= -DBUILT_DLL64= -DPROBE=
-#         -DEMULATOR= -P package_test.cmake
+#         -DEMULATOR= -DSCHEMA_DIR= -P package_test.cmake
 # The policies of a project, as a consumer that reads the version file has them.
 cmake_minimum_required(VERSION 3.20)
 
@@ -44,13 +47,44 @@ set(expected
     lib/libvorlinthook.dll.a lib/vorlinthook.lib lib/libvorlinthosting.a
     lib/x64/libvorlinthook64.dll.a lib/x64/vorlinthook64.lib lib/x64/libvorlinthosting.a
     lib/cmake/vorlinthook/vorlinthookConfig.cmake
-    lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake)
+    lib/cmake/vorlinthook/vorlinthookConfigVersion.cmake
+    vorlinthook.cdx.json docs/reference/index.html)
 file(GLOB_RECURSE found RELATIVE "${root}" "${root}/*")
-list(FILTER found EXCLUDE REGEX "^docs/[^/]+\\.png$")  # the README's pictures
+# The README's pages and pictures (their links: Package.DocsLinks), and the
+# reference's other pages (below).
+list(FILTER found EXCLUDE REGEX "^docs/[^/]+\\.(png|md)$")
+list(FILTER found EXCLUDE REGEX "^docs/reference/(.+/|)(.+\\.(html|css|js|png|svg))$")
+if(EXISTS "${root}/docs/reference/index.html")
+    list(APPEND found docs/reference/index.html)
+endif()
 list(SORT found)
 list(SORT expected)
 if(NOT found STREQUAL expected)
     message(FATAL_ERROR "package holds:\n  ${found}\nexpected:\n  ${expected}")
+endif()
+
+# The reference: a page for each header, and every function they declare in it.
+foreach(header vorlinthook vorlinthosting)
+    if(NOT EXISTS "${root}/docs/reference/${header}_8h.html")
+        message(FATAL_ERROR "the reference has no page of ${header}.h")
+    endif()
+    file(READ "${root}/docs/reference/${header}_8h.html" page)
+    file(STRINGS "${SOURCE_DIR}/include/${header}.h" declarations
+        REGEX "^[A-Za-z_][A-Za-z_ *]* (Talmor|Vorlint)[A-Za-z]+\\(")
+    foreach(declaration IN LISTS declarations)
+        string(REGEX MATCH "(Talmor|Vorlint)[A-Za-z]+\\(" function "${declaration}")
+        string(REPLACE "(" "" function "${function}")
+        if(NOT page MATCHES ">${function}</a>")
+            message(FATAL_ERROR "the reference's page of ${header}.h does not show ${function}")
+        endif()
+    endforeach()
+endforeach()
+# The bill of materials: valid, complete and matching, and the same as the copy beside the zip.
+run(/usr/bin/python3 "${CMAKE_CURRENT_LIST_DIR}/package/check_sbom.py" "${root}" "${SCHEMA_DIR}" "${VERSION}")
+file(SHA256 "${root}/vorlinthook.cdx.json" inside)
+file(SHA256 "${WORK}/${name}.cdx.json" beside)
+if(NOT inside STREQUAL beside)
+    message(FATAL_ERROR "${name}.cdx.json beside the zip is not the one in it")
 endif()
 
 # Dated at the commit, every archive in SHA256SUMS, and the symbols archive.

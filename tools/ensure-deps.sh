@@ -30,6 +30,11 @@ command -v osslsigncode >/dev/null || need+=(osslsigncode)
 command -v openssl >/dev/null || need+=(openssl)
 # The signing test's throwaway time-stamping server.
 command -v python3 >/dev/null || need+=(python3)
+# The package's API reference; the bill of materials' validator and the
+# client that fetches its schema (tools/fetch-cyclonedx-schema.sh).
+command -v doxygen >/dev/null || need+=(doxygen)
+/usr/bin/python3 -c 'import jsonschema' 2>/dev/null || need+=(python3-jsonschema)
+command -v npm >/dev/null || need+=(npm)
 [ -f /usr/src/googletest/CMakeLists.txt ] || need+=(googletest)
 [ -f /usr/share/wine/fonts/marlett.ttf ] || need+=(fonts-wine)
 command -v localedef >/dev/null || need+=(libc-bin)

@@ -3,8 +3,13 @@
 #   tools/pack.sh <build folder> <output folder> [--sign certificate.p12]
 #                 [--timestamp URL] [--password-file FILE]
 # writes <output>/vorlinthook-<version>-win32.zip, the PDBs of its binaries
-# in vorlinthook-<version>-win32-symbols.zip (a symbol store) and SHA256SUMS
-# over every archive. The archives are the same bytes for every build of one commit:
+# in vorlinthook-<version>-win32-symbols.zip (a symbol store), the package's
+# bill of materials beside them (vorlinthook-<version>-win32.cdx.json, the
+# copy of the one in the zip) and SHA256SUMS over all of them. The zip holds
+# the API reference as HTML (docs/reference/, tools/reference.sh) and the
+# bill of materials (vorlinthook.cdx.json, tools/sbom.py), which names every
+# other file of the zip with its SHA-256; signed, the bill of materials has
+# a detached CMS signature beside it (.p7s) by the same certificate. The archives are the same bytes for every build of one commit:
 # file dates are the commit's (SOURCE_DATE_EPOCH, or the commit time),
 # entries sorted, modes fixed, no owner or extra times kept.
 # With --sign every DLL and program is signed (SHA-256, signing time the
@@ -47,11 +52,15 @@ stage="$out/package-stage"
 pdbs="$out/symbols-stage"
 # A failed run leaves no archives, not even an earlier run's (an unsigned
 # zip from before must not pass for the signed one), and no staging folders.
-rm -f "$out/$name.zip" "$out/$name-symbols.zip" "$out/SHA256SUMS"
-trap 'rm -rf "$stage" "$pdbs"' EXIT
+sbom="vorlinthook.cdx.json"
+rm -f "$out/$name.zip" "$out/$name-symbols.zip" "$out/$name.cdx.json" "$out/$name.cdx.json.p7s" \
+    "$out/SHA256SUMS"
+keys=$(mktemp -d)
+trap 'rm -rf "$stage" "$pdbs" "$keys"' EXIT
 rm -rf "$stage"
 mkdir -p "$stage"
 cmake --install "$build" --prefix "$stage/$name" >/dev/null
+"$root/tools/reference.sh" "$build" "$stage/$name/docs/reference"
 binaries=$(cd "$stage/$name" && find bin -type f \( -name '*.dll' -o -name '*.exe' \) | LC_ALL=C sort)
 
 if [ -n "$certificate" ]; then
@@ -77,6 +86,33 @@ if [ -n "$certificate" ]; then
     echo "pack: signed $(wc -w <<<"$binaries") binaries with $(basename "$certificate")${timestamp:+, timestamped by $timestamp}"
 else
     echo "pack: the package is UNSIGNED (sign it with --sign certificate.p12)"
+fi
+
+# The bill of materials, of the files as they ship (signed, where they are).
+python3 "$root/tools/sbom.py" "$stage/$name" "$build" "$root" "$stage/$name/$sbom"
+cp "$stage/$name/$sbom" "$out/$name.cdx.json"
+manifests=("$name.cdx.json")
+if [ -n "$certificate" ]; then
+    # Signed by the same certificate: a detached CMS signature without signed
+    # attributes, so that it holds no signing time and one commit gives the
+    # same bytes. The key stays in a folder of its own, outside the package.
+    umask_was=$(umask)
+    umask 077
+    openssl pkcs12 -in "$certificate" -passin file:<(printf '%s' "$password") -nocerts -nodes \
+        -out "$keys/key.pem" 2>/dev/null || fail "reading the key of $certificate failed"
+    openssl pkcs12 -in "$certificate" -passin file:<(printf '%s' "$password") -clcerts -nokeys \
+        -out "$keys/signer.pem" 2>/dev/null || fail "reading the certificate of $certificate failed"
+    openssl pkcs12 -in "$certificate" -passin file:<(printf '%s' "$password") -cacerts -nokeys \
+        -out "$keys/chain.pem" 2>/dev/null || fail "reading the chain of $certificate failed"
+    umask "$umask_was"
+    chain=()
+    grep -q CERTIFICATE "$keys/chain.pem" && chain=(-certfile "$keys/chain.pem")
+    openssl cms -sign -binary -noattr -md sha256 -outform DER -in "$stage/$name/$sbom" \
+        -signer "$keys/signer.pem" -inkey "$keys/key.pem" ${chain[@]+"${chain[@]}"} \
+        -out "$stage/$name/$sbom.p7s" || fail "signing the bill of materials failed"
+    rm -f "$keys"/*.pem
+    cp "$stage/$name/$sbom.p7s" "$out/$name.cdx.json.p7s"
+    manifests+=("$name.cdx.json.p7s")
 fi
 
 # The symbols archive: each binary's PDB, checked against it, in the layout
@@ -124,7 +160,7 @@ zip_sorted "$out/$name.zip" "$name"
 rm -f "$out/$symbols.zip"
 [ ! -d "$stage/$symbols" ] || zip_sorted "$out/$symbols.zip" "$symbols"
 
-(cd "$out" && sha256sum "${archives[@]}" > SHA256SUMS)
+(cd "$out" && sha256sum "${archives[@]}" "${manifests[@]}" > SHA256SUMS)
 rm -rf "$stage"
-for archive in "${archives[@]}"; do echo "pack: $out/$archive"; done
+for archive in "${archives[@]}" "${manifests[@]}"; do echo "pack: $out/$archive"; done
 echo "pack: SHA-256 of each in $out/SHA256SUMS"

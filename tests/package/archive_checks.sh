@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What the archives that tools/pack.sh wrote must be, beyond their files:
 # every entry dated at the commit (SOURCE_DATE_EPOCH or the commit time),
-# none at the time of the build; SHA256SUMS over every archive; and, where
+# none at the time of the build; SHA256SUMS over every archive and the bill
+# of materials beside them; and, where
 # the build writes PDBs, a symbols archive that holds every shipped binary's
 # PDB where a debugger's symbol path looks for it (name.pdb/<GUID><age>/).
 #   archive_checks.sh <source folder> <folder of the archives> <unpacked package> <build folder>
@@ -21,7 +22,9 @@ archives=("$name.zip")
 [ "$(cd "$out" && ls -- *.zip | LC_ALL=C sort)" = "$(printf '%s\n' "${archives[@]}" | LC_ALL=C sort)" ] ||
     fail "archives made: $(cd "$out" && ls -- *.zip | tr '\n' ' '), expected ${archives[*]}"
 (cd "$out" && sha256sum -c --quiet SHA256SUMS) || fail "SHA256SUMS does not match the archives"
-[ "$(wc -l < "$out/SHA256SUMS")" = ${#archives[@]} ] || fail "SHA256SUMS does not cover every archive"
+listed=$(awk '{ print $2 }' "$out/SHA256SUMS" | LC_ALL=C sort)
+[ "$listed" = "$(printf '%s\n' "${archives[@]}" "$name.cdx.json" | LC_ALL=C sort)" ] ||
+    fail "SHA256SUMS lists $(echo $listed), not every archive and $name.cdx.json"
 
 # Zip entries keep local time in two-second steps: the commit's date, in UTC.
 dates=()

@@ -7,10 +7,12 @@
 # that it is unsigned; a password on the command line is refused. Signed
 # with --timestamp against a throwaway RFC 3161 server on this machine
 # (tsa_server.py), each binary carries a timestamp that verifies against the
-# CA; with that server gone, no package is made.
-#   signing_test.sh <source folder> <build folder> <work folder>
+# CA; with that server gone, no package is made. The signed package's bill
+# of materials names the signed binaries' SHA-256 and carries a detached
+# signature by the same certificate, which a changed byte breaks.
+#   signing_test.sh <source folder> <build folder> <work folder> <CycloneDX schema folder>
 set -euo pipefail
-source_dir="$1" build="$2" work="$3"
+source_dir="$1" build="$2" work="$3" schema="$4"
 fail() { echo "signing_test: $*" >&2; exit 1; }
 rm -rf "$work"
 mkdir -p "$work/ca" "$work/unpacked"
@@ -78,6 +80,24 @@ for file in $(cd "$root" && find bin -name '*.dll' -o -name '*.exe' | LC_ALL=C s
 done
 [ "$count" -eq 6 ] || fail "$count binaries in the package, expected 6"
 echo "signing_test: $count binaries signed, verified against the CA, a changed byte fails each"
+
+# The bill of materials of the signed files, signed itself, in the zip and beside it.
+/usr/bin/python3 "$source_dir/tests/package/check_sbom.py" "$root" "$schema" \
+    "$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
+sbom="$root/vorlinthook.cdx.json"
+[ -f "$sbom.p7s" ] || fail "the signed package has no signature of its bill of materials"
+cmp -s "$sbom.p7s" "$work/signed/${zip%.zip}.cdx.json.p7s" || fail "the signature beside the zip is not the one in it"
+grep -q "  ${zip%.zip}.cdx.json.p7s\$" "$work/signed/SHA256SUMS" || fail "SHA256SUMS does not cover the signature"
+openssl cms -verify -binary -inform DER -in "$sbom.p7s" -content "$sbom" -CAfile "$ca/ca.pem" \
+    -purpose any -out /dev/null 2> "$work/cms.log" || fail "the bill of materials' signature does not verify: $(cat "$work/cms.log")"
+sed 's/"version": 1,/"version": 2,/' "$sbom" > "$work/tampered.cdx.json"
+cmp -s "$sbom" "$work/tampered.cdx.json" && fail "the tampered copy of the bill of materials is unchanged"
+if openssl cms -verify -binary -inform DER -in "$sbom.p7s" -content "$work/tampered.cdx.json" \
+    -CAfile "$ca/ca.pem" -purpose any -out /dev/null 2>/dev/null; then
+    fail "a changed bill of materials still verifies"
+fi
+[ ! -e "$work/unsigned/${zip%.zip}.cdx.json.p7s" ] || fail "an unsigned package has a signature of its bill of materials"
+echo "signing_test: the bill of materials lists the signed files and its signature verifies; a changed byte fails it"
 
 # Timestamped: a time-stamping certificate from the same CA, and a server for
 # it on 127.0.0.1, at a port the system picks, stopped whatever happens.
