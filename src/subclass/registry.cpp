@@ -75,6 +75,7 @@ bool PurgeDeadRecords()
             else
                 registry.activeList = following;
             ForgetLiveRecord(record);
+            record->window = nullptr;  // no lookup without the lock takes it for its window
             record->next = registry.freeList;
             registry.freeList = record;
             removed = true;
@@ -178,9 +179,29 @@ subclassData* FindSubclassData(HWND window)
     return found;
 }
 
+// Without the lock: a slot is written whole under it, and a record stays in
+// pool memory until the pool goes. A hit is a record keyed by this window,
+// alive while its own procedure runs, and the one record a live window has:
+// only a dead window's record is ever handed out again, and it leaves the
+// index and loses its key first.
+static subclassData* IndexedRecordUnlocked(HWND window)
+{
+    const LiveWindow& slot = LiveSlot(window);
+    subclassData* record = *(subclassData* const volatile*)&slot.record;
+    if (window == nullptr || record == nullptr)
+        return nullptr;
+    return *(HWND const volatile*)&record->window == window ? record : nullptr;
+}
+
 // IsWindow and the procedure read send nothing, so they may run under the lock.
 subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists)
 {
+    if (!lastMessage) {
+        if (subclassData* found = IndexedRecordUnlocked(window)) {
+            *exists = true;
+            return found;
+        }
+    }
     EnterCriticalSection(&registry.registryLock);
     subclassData* found = IndexedRecord(window);
     if (found) {
@@ -234,6 +255,9 @@ subclassData* FindOrAddSubclassData(HWND window)
 
 void FreeRecordPool()
 {
+    // The index first: a lookup without the lock never reaches a freed block.
+    for (LiveWindow& slot : registry.liveIndex)
+        slot = LiveWindow{nullptr, nullptr};
     RecordPoolBlock* block = registry.poolBlocks;
     while (block) {
         RecordPoolBlock* older = block->nextOlder;
@@ -243,8 +267,6 @@ void FreeRecordPool()
     registry.poolBlocks = nullptr;
     registry.activeList = nullptr;
     registry.freeList = nullptr;
-    for (LiveWindow& slot : registry.liveIndex)
-        slot = LiveWindow{nullptr, nullptr};
 }
 
 void UnSubclass(HWND window, bool redraw)
