@@ -27,6 +27,6 @@ struct ButtonState {
     ComposedFace faces[COMPOSED_FACE_SLOTS] = {};     // under cacheInUse too
     LONG composedFaces = 0;                           // faces composed so far
     CaptionMetricsCache metrics;
-    CaptionReportCache reports;
+    CaptionReports reports;
     HMODULE windowManager = nullptr;  // dwmapi.dll from the system folder, kept once loaded
 };

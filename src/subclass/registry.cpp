@@ -12,6 +12,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/overlay.h"
+#include "subclass/record_side.h"
 #include "subclass/window_proc.h"
 
 namespace {
@@ -61,8 +62,49 @@ InsertionPoint FindInsertionPoint(HWND window)
     return point;
 }
 
+// What a record's side held that must be let go outside the lock: each
+// overlay lost with a thread that ended without destroying its windows
+// holds the module and dwmapi.
+struct SideLeftovers {
+    int holds;
+    int libraries;
+    HMODULE library;
+};
+
+// Under registryLock: everything the library knew of the record's window
+// goes with the record, in this order: its kept report, its mark, its
+// overlay's hold (the overlay itself went with its thread).
+void ForgetSide(const subclassData& record, SideLeftovers* leftovers)
+{
+    RecordSide* side = SideOf(record);
+    if (side == nullptr)
+        return;
+    ForgetKeptReport(side->report);
+    side->withoutOverlay = 0;
+    HWND overlay = side->overlay;
+    if (overlay != nullptr &&
+        InterlockedCompareExchangePointer((PVOID volatile*)&side->overlay, nullptr, overlay) ==
+            overlay) {
+        ++leftovers->holds;
+        if (side->dwm != nullptr) {
+            ++leftovers->libraries;
+            leftovers->library = side->dwm;
+        }
+    }
+    side->dwm = nullptr;
+}
+
+// After registryLock: no library is freed and no dropping thread started under it.
+void LetGo(const SideLeftovers& leftovers)
+{
+    for (int i = 0; i < leftovers.libraries; ++i)
+        FreeLibrary(leftovers.library);
+    for (int i = 0; i < leftovers.holds; ++i)
+        ReleaseModuleHold();
+}
+
 // Under registryLock, on a miss of FindOrAddSubclassData only.
-bool PurgeDeadRecords()
+bool PurgeDeadRecords(SideLeftovers* leftovers)
 {
     bool removed = false;
     subclassData* kept = nullptr;
@@ -75,6 +117,7 @@ bool PurgeDeadRecords()
             else
                 registry.activeList = following;
             ForgetLiveRecord(record);
+            ForgetSide(*record, leftovers);
             record->window = nullptr;  // no lookup without the lock takes it for its window
             record->next = registry.freeList;
             registry.freeList = record;
@@ -89,16 +132,18 @@ bool PurgeDeadRecords()
 
 void GrowRecordPool()
 {
-    void* memory = HeapAlloc(registry.processHeap, 0, sizeof(RecordPoolBlock));
+    void* memory =
+        HeapAlloc(registry.processHeap, HEAP_ZERO_MEMORY, sizeof(RecordPoolBlockWithSides));
     if (memory == nullptr)
         return;
-    RecordPoolBlock* block = static_cast<RecordPoolBlock*>(memory);
+    RecordPoolBlock* block = &static_cast<RecordPoolBlockWithSides*>(memory)->block;
     block->nextOlder = registry.poolBlocks;
-    registry.poolBlocks = block;
     for (int i = 0; i < RECORDS_PER_BLOCK; ++i) {
         block->records[i].next = registry.freeList;
         registry.freeList = &block->records[i];
     }
+    // Published whole: SideOf walks the blocks without the lock.
+    *(RecordPoolBlock* volatile*)&registry.poolBlocks = block;
 }
 
 // The detach step holds the loader lock: a window of another thread is
@@ -221,6 +266,32 @@ subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists
     return found;
 }
 
+RecordSide* SideOf(const subclassData& record)
+{
+    const subclassData* wanted = &record;
+    for (RecordPoolBlock* block = *(RecordPoolBlock* volatile*)&registry.poolBlocks; block;
+         block = block->nextOlder) {
+        if (wanted >= block->records && wanted < block->records + RECORDS_PER_BLOCK)
+            return &reinterpret_cast<RecordPoolBlockWithSides*>(block)
+                        ->sides[wanted - block->records];
+    }
+    return nullptr;
+}
+
+int SidesWithOverlays(RecordSide** sides, int most)
+{
+    if (!registry.registryLockReady)
+        return 0;
+    int count = 0;
+    EnterCriticalSection(&registry.registryLock);
+    for (subclassData* record = registry.activeList; record && count < most; record = record->next)
+        if (RecordSide* side = SideOf(*record))
+            if (side->overlay != nullptr)
+                sides[count++] = side;
+    LeaveCriticalSection(&registry.registryLock);
+    return count;
+}
+
 subclassData* FindOrAddSubclassData(HWND window)
 {
     EnterCriticalSection(&registry.registryLock);
@@ -229,13 +300,15 @@ subclassData* FindOrAddSubclassData(HWND window)
         LeaveCriticalSection(&registry.registryLock);
         return point.stopped;
     }
-    if (PurgeDeadRecords())
+    SideLeftovers leftovers = {0, 0, nullptr};
+    if (PurgeDeadRecords(&leftovers))
         point = FindInsertionPoint(window);
     if (registry.freeList == nullptr)
         GrowRecordPool();
     subclassData* record = registry.freeList;
     if (record == nullptr) {
         LeaveCriticalSection(&registry.registryLock);
+        LetGo(leftovers);
         return nullptr;
     }
     registry.freeList = record->next;
@@ -250,6 +323,7 @@ subclassData* FindOrAddSubclassData(HWND window)
     else
         registry.activeList = record;
     LeaveCriticalSection(&registry.registryLock);
+    LetGo(leftovers);
     return record;
 }
 
@@ -357,7 +431,7 @@ void RestoreOriginalProc(subclassData& record)
 {
     if (record.parent == nullptr) {
         ReleaseAccessibleButton(record.window);  // clients lose it before the procedure goes
-        DestroyOverlay(record.window);  // it goes with our procedure
+        DestroyOverlay(record);  // it goes with our procedure
     }
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
