@@ -428,7 +428,8 @@ void ShutdownOverlays()
     enum { BATCH = 64 };
     for (bool more = true; more;) {
         RecordSide* sides[BATCH];
-        const int count = SidesWithOverlays(sides, BATCH);
+        const int count =
+            SidesWhere([](const RecordSide& side) { return side.overlay != nullptr; }, sides, BATCH);
         for (int i = 0; i < count; ++i) {
             HWND overlay = sides[i]->overlay;
             if (overlay) {

@@ -72,13 +72,15 @@ struct SideLeftovers {
 };
 
 // Under registryLock: everything the library knew of the record's window
-// goes with the record, in this order: its kept report, its mark, its
-// overlay's hold (the overlay itself went with its thread).
+// goes with the record, in this order: its accessible entry (its objects
+// handed to the access thread), its kept report, its mark, its overlay's
+// hold (the overlay itself went with its thread).
 void ForgetSide(const subclassData& record, SideLeftovers* leftovers)
 {
     RecordSide* side = SideOf(record);
     if (side == nullptr)
         return;
+    ForgetAccessEntry(side->access);
     ForgetKeptReport(side->report);
     side->withoutOverlay = 0;
     HWND overlay = side->overlay;
@@ -278,7 +280,7 @@ RecordSide* SideOf(const subclassData& record)
     return nullptr;
 }
 
-int SidesWithOverlays(RecordSide** sides, int most)
+int SidesWhere(bool (*wanted)(const RecordSide& side), RecordSide** sides, int most)
 {
     if (!registry.registryLockReady)
         return 0;
@@ -286,7 +288,7 @@ int SidesWithOverlays(RecordSide** sides, int most)
     EnterCriticalSection(&registry.registryLock);
     for (subclassData* record = registry.activeList; record && count < most; record = record->next)
         if (RecordSide* side = SideOf(*record))
-            if (side->overlay != nullptr)
+            if (wanted(*side))
                 sides[count++] = side;
     LeaveCriticalSection(&registry.registryLock);
     return count;
