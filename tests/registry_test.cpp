@@ -285,9 +285,9 @@ TEST_F(Registry, APurgedRecordLeavesTheIndexAndIsFoundUnderItsNewWindowOnly)
 }
 
 // Everything the library knew of a window stands beside its record and goes
-// with it: a dead window's kept report, mark and overlay (lost with a thread
-// that ended without destroying it, its module hold still counted) are gone
-// when its record is handed to the next window.
+// with it: a dead window's accessible entry, kept report, mark and overlay
+// (lost with a thread that ended without destroying it, its module hold
+// still counted) are gone when its record is handed to the next window.
 TEST_F(Registry, APurgedRecordsSideGoesWithIt)
 {
     HWND gone = MakeWindows(1)[0];
@@ -303,6 +303,9 @@ TEST_F(Registry, APurgedRecordsSideGoesWithIt)
     side->overlay = lostOverlay;
     side->withoutOverlay = 1;
     side->report.kept = CachedReport{gone, SIZE{600, 400}, 0, {}};
+    const LONG entriesBefore = processState.access.entriesInUse;
+    side->access.window = gone;  // told of, no objects made
+    ++processState.access.entriesInUse;
     subclassData copy = *record;
     EXPECT_EQ(SideOf(copy), nullptr) << "a copy of a record has no side";
 
@@ -313,6 +316,8 @@ TEST_F(Registry, APurgedRecordsSideGoesWithIt)
     EXPECT_EQ(side->overlay, nullptr);
     EXPECT_EQ(side->withoutOverlay, 0);
     EXPECT_EQ(side->report.kept.window, nullptr);
+    EXPECT_EQ(side->access.window, nullptr) << "the accessible entry stayed";
+    EXPECT_EQ(processState.access.entriesInUse, entriesBefore);
     EXPECT_EQ(processState.module.holds, holdsBefore) << "the lost overlay's hold stayed";
 }
 
