@@ -27,7 +27,9 @@ subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
 // windows, without asking the system or walking the list: it stays alive
 // until its last message, WM_NCDESTROY, which passes through our procedure
 // (lastMessage true) and takes it out, or until its original procedure is put
-// back. Every such restore goes through RestoreOriginalProc.
+// back. Every such restore goes through RestoreOriginalProc. A hit in the
+// index is read without the lock (no interlocked step); a miss, and the
+// last message, take it.
 subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists);
 
 // Puts the record's original procedure back with its set-procedure function,
