@@ -221,7 +221,7 @@ void AddOverlayParts(HWND window)
     parts.push_back({"overlay:   of which the caption geometry, the system asked again",
                      TimePer(200, [&] { ComputeComposedGeometry(window, &geometry, true); })});
     parts.push_back({"overlay:   of which the caption geometry, as last asked",
-                     TimePer(200, [&] { ComputeComposedGeometry(window, &geometry); })});
+                     TimePer(200, [&] { ComputeComposedGeometry(window, &geometry, false, KeptReportOf(window)); })});
     parts.push_back({"overlay:   of which the window order (GetWindow GW_HWNDPREV)",
                      TimePer(200, [&] { GetWindow(window, GW_HWNDPREV); })});
     UnSubclass(window, false);

@@ -81,7 +81,7 @@ void AddRegistryRow(int size, int position, const std::vector<Sample>& samples,
                     const std::string& fault)
 {
     const std::string n = std::to_string(size);
-    const double goal = size == 1 || size == 100 ? 1.10 : size == 10000 ? 1.20 : 0;
+    const double goal = size == 1 || size == 100 || size == 10000 ? 1.05 : 0;
     // position/n: how far along the walk the window's record stood.
     Row row = MakeRow("pass-through, " + n + (size == 1 ? " record" : " records") + ", at " +
                           std::to_string(position) + "/" + n + " of the walk, vs bare",

@@ -218,40 +218,30 @@ TEST(ComposedCaption, PhysicalPixelsConvertedBeforeTheyAreMixed)
     }
 }
 
-// Pure: a kept report holds for its window at the size it was asked at; a
-// resize painted before the overlay follows asks the system again.
+// Pure: a report kept in a window's record holds for that window at the
+// size it was asked at, until the system's looks change; a resize painted
+// before the overlay follows asks the system again.
 TEST(ComposedCaption, KeptReportsHoldForTheirWindowAndSize)
 {
-    static CaptionReportCache cache;  // as the process keeps it
     const HWND a = (HWND)0x1234, b = (HWND)0x5678;
     CaptionButtonsReport told = {BUTTONS_WINDOW_MANAGER, {455, 1, 593, 31}, false, {}};
-    StoreCachedReport(cache, a, SIZE{600, 400}, told);
+    const CachedReport kept = {a, SIZE{600, 400}, 3, told};
     struct Case {
         HWND window;
         SIZE size;
-        bool kept;
+        LONG generation;
+        bool holds;
     } cases[] = {
-        {a, {600, 400}, true},  {a, {640, 400}, false}, {a, {600, 420}, false},
-        {b, {600, 400}, false}, {nullptr, {600, 400}, false},
+        {a, {600, 400}, 3, true},        {a, {640, 400}, 3, false}, {a, {600, 420}, 3, false},
+        {b, {600, 400}, 3, false},       {nullptr, {600, 400}, 3, false},
+        {a, {600, 400}, 4, false},  // the system's looks changed since
     };
-    for (const Case& c : cases) {
-        CaptionButtonsReport found = {};
-        EXPECT_EQ(FindCachedReport(cache, c.window, c.size, &found), c.kept)
-            << c.window << " at " << c.size.cx << "x" << c.size.cy;
-        if (c.kept)
-            EXPECT_TRUE(EqualRect(&found.buttons, &told.buttons));
-    }
-    // Asked again at the new size: the window's one slot holds the new report.
-    told.buttons = RECT{495, 1, 633, 31};
-    StoreCachedReport(cache, a, SIZE{640, 400}, told);
-    CaptionButtonsReport found = {};
-    EXPECT_FALSE(FindCachedReport(cache, a, SIZE{600, 400}, &found));
-    ASSERT_TRUE(FindCachedReport(cache, a, SIZE{640, 400}, &found));
-    EXPECT_EQ(found.buttons.left, 495);
-    int slots = 0;
-    for (const CachedReport& slot : cache.slots)
-        slots += slot.window == a ? 1 : 0;
-    EXPECT_EQ(slots, 1);
+    for (const Case& c : cases)
+        EXPECT_EQ(KeptReportHolds(kept, c.window, c.size, c.generation), c.holds)
+            << c.window << " at " << c.size.cx << "x" << c.size.cy << ", generation "
+            << c.generation;
+    const CachedReport nothing = {};
+    EXPECT_FALSE(KeptReportHolds(nothing, nullptr, SIZE{0, 0}, 0)) << "an empty record holds none";
 }
 
 // Pure: a DPI-unaware target on a scaled monitor, whose window manager

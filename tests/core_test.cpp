@@ -10,6 +10,7 @@
 #include "core/lifecycle.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
+#include "subclass/record_side.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "test_support.h"
@@ -73,7 +74,7 @@ TEST(Lifecycle, DetachPutsBackEveryRecordedProcedure)
     DrawButton(wide, g);  // loads the six bitmaps
     HBITMAP bitmaps[BUTTON_BITMAP_COUNT];
     memcpy(bitmaps, processState.button.buttonBitmaps, sizeof(bitmaps));
-    const int blocks = BusyHeapBlocks(sizeof(RecordPoolBlock));
+    const int blocks = BusyHeapBlocks(sizeof(RecordPoolBlockWithSides));
     ASSERT_GE(blocks, 1);
     ClearMessageLog();
 
@@ -84,7 +85,7 @@ TEST(Lifecycle, DetachPutsBackEveryRecordedProcedure)
         ASSERT_NE(bitmap, nullptr);
         EXPECT_EQ(GetObjectType(bitmap), 0u) << "a bitmap left alive";
     }
-    EXPECT_EQ(BusyHeapBlocks(sizeof(RecordPoolBlock)), blocks - 1) << "the pool block not freed";
+    EXPECT_EQ(BusyHeapBlocks(sizeof(RecordPoolBlockWithSides)), blocks - 1) << "the pool block not freed";
 
     EXPECT_EQ((WNDPROC)GetWindowLongPtrW(wide, GWLP_WNDPROC), RecordingProcW());
     EXPECT_EQ((WNDPROC)GetWindowLongPtrA(narrow, GWLP_WNDPROC), RecordingProcA());

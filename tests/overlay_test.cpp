@@ -494,13 +494,14 @@ TEST_F(Overlay, EveryEndLeavesNothingBehind)
     EXPECT_TRUE(composed_.Alive());
 }
 
-// Overlay slots come back from windows whose thread ended without destroying
-// them; meanwhile a composed window left without an overlay (every slot
-// taken) shows no button and takes no click: its caption is the system's.
-TEST_F(Overlay, SlotsOfEndedThreadsComeBackAndAWindowWithoutOneTakesNoClick)
+// Each decorated window's record holds its overlay, so there are as many as
+// the registry has records: well past the 64 a table once had. Windows whose
+// thread ended without destroying them let theirs go with their records,
+// and a window decorated after them gets its own.
+TEST_F(Overlay, EveryWindowGetsOneAndThoseOfEndedThreadsLetGo)
 {
     enum { WINDOWS = 100 };
-    ASSERT_TRUE(StartComposed(L"Overlay slots"));
+    ASSERT_TRUE(StartComposed(L"Overlay for every record"));
     std::vector<HWND> kept;
     for (int i = 0; i < WINDOWS; ++i) {
         HWND window = (HWND)composed_.Ask(TARGET_KEPT_THREAD_WINDOW);
@@ -509,11 +510,33 @@ TEST_F(Overlay, SlotsOfEndedThreadsComeBackAndAWindowWithoutOneTakesNoClick)
         ASSERT_TRUE(Ours(window)) << i;
         kept.push_back(window);
     }
-    for (int i = 0; i < 100 && OverlaysOf(composed_.Id()).size() < MAX_OVERLAYS; ++i)
+    for (int i = 0; i < 100 && OverlaysOf(composed_.Id()).size() < (size_t)WINDOWS; ++i)
         PumpMessages(20);
-    EXPECT_EQ(OverlaysOf(composed_.Id()).size(), (size_t)MAX_OVERLAYS);
+    EXPECT_EQ(OverlaysOf(composed_.Id()).size(), (size_t)WINDOWS);
+    for (HWND window : {kept.front(), kept.back()})
+        EXPECT_EQ(OverlaysOf(composed_.Id(), window).size(), 1u);
 
-    HWND bare = kept.back();  // the last made, on top of the others
+    EXPECT_EQ(composed_.Ask(TARGET_END_KEPT_THREADS), WINDOWS);
+    for (int i = 0; i < 100 && IsWindow(kept.front()); ++i)
+        PumpMessages(20);
+    HWND more = (HWND)composed_.Ask(TARGET_NEW_WINDOW);
+    hookWindow_(more, 0, 0, 1);
+    EXPECT_NE(WaitForOverlay(more), nullptr);
+    EXPECT_TRUE(composed_.Alive());
+}
+
+// A composed window whose overlay cannot be made (here the application's own
+// CBT hook refuses the window) shows no button and takes no click: its
+// caption is the system's.
+TEST_F(Overlay, AWindowWithoutOneTakesNoClick)
+{
+    ASSERT_TRUE(StartComposed(L"Overlay refused"));
+    ASSERT_EQ(composed_.Ask(TARGET_REFUSE_OVERLAYS, 1), 1);
+    HWND bare = (HWND)composed_.Ask(TARGET_NEW_WINDOW);
+    ASSERT_NE(bare, nullptr);
+    hookWindow_(bare, 0, 0, 1);
+    ASSERT_TRUE(Ours(bare));
+    PumpMessages(200);
     ASSERT_TRUE(OverlaysOf(composed_.Id(), bare).empty());
     const LPARAM label = LabelPoint(bare);
     EXPECT_EQ(SendMessageW(bare, WM_NCHITTEST, 0, label), HTCAPTION);
@@ -524,9 +547,8 @@ TEST_F(Overlay, SlotsOfEndedThreadsComeBackAndAWindowWithoutOneTakesNoClick)
     EXPECT_EQ(sink_.Count(), 0) << "a button that does not show took the click";
     EXPECT_TRUE(ButtonGone(bare)) << "painted into the composed frame";
 
-    EXPECT_EQ(composed_.Ask(TARGET_END_KEPT_THREADS), WINDOWS);
-    for (int i = 0; i < 100 && IsWindow(kept.front()); ++i)
-        PumpMessages(20);
+    // Allowed again, a window decorated next gets its overlay.
+    EXPECT_EQ(composed_.Ask(TARGET_REFUSE_OVERLAYS, 0), 0);
     HWND more = (HWND)composed_.Ask(TARGET_NEW_WINDOW);
     hookWindow_(more, 0, 0, 1);
     EXPECT_NE(WaitForOverlay(more), nullptr);

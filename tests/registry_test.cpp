@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/module_hold.h"
 #include "core/process_state.h"
 #include "core/shared_settings.h"
 #include "subclass/subclass.h"
+#include "subclass/record_side.h"
 #include "subclass/registry.h"
 #include "subclass/subclass.h"
 #include "subclass/window_proc.h"
@@ -280,6 +282,60 @@ TEST_F(Registry, APurgedRecordLeavesTheIndexAndIsFoundUnderItsNewWindowOnly)
     EXPECT_EQ(ProcedureLookup(gone, &exists), nullptr);
     EXPECT_FALSE(exists);
     EXPECT_EQ(FindSubclassData(next), record);
+}
+
+// Everything the library knew of a window stands beside its record and goes
+// with it: a dead window's accessible entry, kept report, mark and overlay
+// (lost with a thread that ended without destroying it, its module hold
+// still counted) are gone when its record is handed to the next window.
+TEST_F(Registry, APurgedRecordsSideGoesWithIt)
+{
+    HWND gone = MakeWindows(1)[0];
+    subclassData* record = FindOrAddSubclassData(gone);
+    ASSERT_NE(record, nullptr);
+    RecordSide* side = SideOf(*record);
+    ASSERT_NE(side, nullptr);
+    HWND lostOverlay = CreateWindowExW(0, L"STATIC", L"o", WS_POPUP, 0, 0, 1, 1, nullptr,
+                                       nullptr, nullptr, nullptr);
+    DestroyWindow(lostOverlay);
+    const LONG holdsBefore = processState.module.holds;
+    HoldModule();
+    side->overlay = lostOverlay;
+    side->withoutOverlay = 1;
+    side->report.kept = CachedReport{gone, SIZE{600, 400}, 0, {}};
+    const LONG entriesBefore = processState.access.entriesInUse;
+    side->access.window = gone;  // told of, no objects made
+    ++processState.access.entriesInUse;
+    subclassData copy = *record;
+    EXPECT_EQ(SideOf(copy), nullptr) << "a copy of a record has no side";
+
+    DestroyWindow(gone);
+    HWND next = MakeWindows(1)[0];
+    ASSERT_EQ(FindOrAddSubclassData(next), record);  // the record freed last
+    EXPECT_EQ(SideOf(*record), side);
+    EXPECT_EQ(side->overlay, nullptr);
+    EXPECT_EQ(side->withoutOverlay, 0);
+    EXPECT_EQ(side->report.kept.window, nullptr);
+    EXPECT_EQ(side->access.window, nullptr) << "the accessible entry stayed";
+    EXPECT_EQ(processState.access.entriesInUse, entriesBefore);
+    EXPECT_EQ(processState.module.holds, holdsBefore) << "the lost overlay's hold stayed";
+}
+
+// Sides stand in the records' own heap blocks: a record of the second block
+// has the second block's side, and every record its own.
+TEST_F(Registry, EveryRecordHasASideOfItsOwn)
+{
+    std::vector<HWND> w = MakeWindows(RECORDS_PER_BLOCK + 2);
+    std::vector<RecordSide*> sides;
+    for (HWND h : w) {
+        subclassData* record = FindOrAddSubclassData(h);
+        ASSERT_NE(record, nullptr);
+        sides.push_back(SideOf(*record));
+        ASSERT_NE(sides.back(), nullptr);
+    }
+    EXPECT_EQ(BlockCount(), 2);
+    std::sort(sides.begin(), sides.end());
+    EXPECT_EQ(std::unique(sides.begin(), sides.end()), sides.end()) << "two records share a side";
 }
 
 TEST_F(Registry, FreeingThePoolEmptiesTheIndex)

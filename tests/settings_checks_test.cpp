@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 
+#include "vorlinthook.h"
+#include "core/notify.h"
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "test_support.h"
@@ -104,6 +106,10 @@ TEST(SettingsChecks, HandleReadersAskTheSystem)
         sharedSettings.lastHookedWindow = c.value;
         EXPECT_EQ(MainWindow(), c.read) << c.name;
         EXPECT_EQ(LastHookedWindow(), c.read) << c.name;
+        // A notification reads the field as MainWindow() does, though it asks
+        // whether it is a window only once its send failed: one that is none
+        // counts as heard, and the click that sent it stands.
+        EXPECT_TRUE(NotifyHost(NOTIFY_STOP_SHARING, nullptr)) << c.name;
     }
     sharedSettings.mainWindow = savedMain;
     sharedSettings.lastHookedWindow = savedLast;

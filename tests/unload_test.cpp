@@ -299,7 +299,7 @@ TEST(ModuleDrop, WaitsForTheThreadThatEndedTheLastCall)
     for (int i = 0; i < 200 && held.lowered == 0; ++i)
         Sleep(10);
     ASSERT_EQ(held.lowered, 1);
-    EXPECT_EQ(module.calls, 0);
+    EXPECT_EQ(CallsOnStacks(), 0);
     // Longer than any settling time the library ever used, many looks.
     bool keptThroughout = true;
     for (int i = 0; i < 30; ++i) {
@@ -313,6 +313,61 @@ TEST(ModuleDrop, WaitsForTheThreadThatEndedTheLastCall)
     for (int i = 0; i < 100 && module.selfHeld; ++i)
         Sleep(20);
     EXPECT_FALSE(module.selfHeld) << "kept after every thread was outside";
+}
+
+struct OpenCall {
+    HANDLE goOn;            // the thread may leave its call
+    volatile LONG inside;   // the call is open, the thread waits outside our image
+};
+
+// A call of ours that waits in the system, as a modal loop entered through
+// one of our procedures does, with nothing of ours installed any more: the
+// thread's next instruction is outside the image all the while.
+DWORD WINAPI WaitInsideOurCall(void* parameter)
+{
+    OpenCall& open = *(OpenCall*)parameter;
+    HoldModule();
+    {
+        OurCall call;
+        ReleaseModuleHold();
+        InterlockedExchange(&open.inside, 1);
+        WaitForSingleObject(open.goOn, 10000);
+    }
+    return 0;
+}
+
+// Each thread counts its own calls: a call still open on one thread keeps
+// the module, while calls of other threads come and go; once it ends, the
+// reference goes.
+TEST(ModuleDrop, KeepsTheModuleWhileAnotherThreadsCallIsOpen)
+{
+    AttachLinkedLibrary();
+    ModuleState& module = processState.module;
+    ASSERT_TRUE(module.holdLockReady);
+    ASSERT_FALSE(module.selfHeld) << "nothing of ours installed before";
+    OpenCall open = {CreateEventW(nullptr, TRUE, FALSE, nullptr), 0};
+    ASSERT_NE(open.goOn, nullptr);
+    HANDLE thread = CreateThread(nullptr, 0, WaitInsideOurCall, &open, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (int i = 0; i < 200 && open.inside == 0; ++i)
+        Sleep(10);
+    ASSERT_EQ(open.inside, 1);
+    EXPECT_EQ(CallsOnStacks(), 1);
+    bool keptThroughout = true;
+    for (int i = 0; i < 30; ++i) {
+        { OurCall mine; }  // this thread's calls end while the other's is open
+        Sleep(50);
+        keptThroughout = keptThroughout && module.selfHeld;
+    }
+    EXPECT_TRUE(keptThroughout) << "dropped under a call still open on another thread";
+    SetEvent(open.goOn);
+    EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0);
+    CloseHandle(thread);
+    CloseHandle(open.goOn);
+    EXPECT_EQ(CallsOnStacks(), 0);
+    for (int i = 0; i < 100 && module.selfHeld; ++i)
+        Sleep(20);
+    EXPECT_FALSE(module.selfHeld) << "kept after the last call ended";
 }
 
 // Windows of a second thread, decorated and released; that thread then takes

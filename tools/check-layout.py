@@ -31,7 +31,7 @@ FLOORS = [
     ("entry", [r"core/(dll_main|lifecycle|settings_exports)"]),
     ("base", [r"core/.*", r"locale/.*"]),
     ("record", [r"subclass/(registry|registry_state|subclass_data|control_channel|control_state|"
-                r"host_watch|host_state|hook_adoption|nested_calls|hook_state)"]),
+                r"host_watch|host_state|hook_adoption|nested_calls|hook_state|record_side)"]),
     ("button", [r"button/.*"]),
     ("overlay", [r"subclass/(overlay|overlay_state)"]),
     ("access", [r"access/.*"]),
@@ -39,14 +39,15 @@ FLOORS = [
 ]
 ORDER = ["base", "record", "button", "overlay", "access", "procedures", "entry"]
 # The process's state gathers each room's state type (plain data declared
-# beside its owner): it may include them all, and stays out of every circle.
-STATE_HUB = "core/process_state"
+# beside its owner), and a record's side what each room keeps of its
+# window: they may include them all, and stay out of every circle.
+STATE_HUBS = {"core/process_state", "subclass/record_side"}
 # Rooms below the procedures look a window's record up only through these
 # units: the painter's and the menu's doors (DrawButton, DrawMenu and
 # ShowButtonMenu's re-check), and the accessible button's reads.
 RECORD_LOOKUP = "subclass/registry"
 DOORS = {"button": {"button/paint", "button/menu"}, "overlay": {"subclass/overlay"},
-         "access": {"access/access_parts", "access/button_object"}}
+         "access": {"access/access_parts", "access/button_object", "access/access_service"}}
 
 
 def floor_of(unit):
@@ -184,7 +185,7 @@ def main(argv):
         for used in sorted(uses[unit]):
             at = where[(unit, used)]
             low, high = floor_of(used), floor_of(unit)
-            if low is None or high is None or unit == STATE_HUB:
+            if low is None or high is None or unit in STATE_HUBS:
                 continue
             if ORDER.index(low) > ORDER.index(high):
                 faults.append("%s (%s) climbs to %s (%s): %s" % (unit, high, used, low, at))

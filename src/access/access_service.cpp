@@ -12,12 +12,15 @@
 #include "core/trace.h"
 #include "subclass/control_channel.h"
 #include "subclass/overlay.h"
+#include "subclass/record_side.h"
+#include "subclass/registry.h"
 
 enum {
     ACCESS_GET_TITLE_BAR = WM_APP + 1,  // wParam window, lParam WM_GETOBJECT's wParam
     ACCESS_GET_BUTTON,                  // wParam overlay, lParam WM_GETOBJECT's wParam
     ACCESS_RELEASE,                     // wParam window
     ACCESS_SHUTDOWN,                    // everything released, the thread ends
+    ACCESS_DISCARD,                     // wParam button, lParam title bar of a record gone
 };
 
 static AccessState& access = processState.access;
@@ -27,22 +30,43 @@ static LONG ObjectIdOf(LPARAM lParam)
     return (LONG)(DWORD)lParam;  // 32 bits in either width
 }
 
-// ---- entries (under the lock)
+// ---- entries, each in its window's record
 
-static AccessEntry* FindEntry(HWND window)
+// The window's entry, in use or free, found before the lock is taken: the
+// registry's lock is never taken under the entries' lock. Null for a window
+// without a record, which has no entry.
+static AccessEntry* SlotOf(HWND window)
 {
-    for (AccessEntry& entry : access.entries)
-        if (entry.window == window)
-            return &entry;
-    return nullptr;
+    subclassData* record = window ? FindSubclassData(window) : nullptr;
+    RecordSide* side = record ? SideOf(*record) : nullptr;
+    return side ? &side->access : nullptr;
 }
 
-static bool AnyEntry()
+// Under the lock: the slot's entry where it is the window's.
+static AccessEntry* FindEntry(AccessEntry* slot, HWND window)
 {
-    for (const AccessEntry& entry : access.entries)
-        if (entry.window != nullptr)
-            return true;
-    return false;
+    return slot && window && slot->window == window ? slot : nullptr;
+}
+
+// Under the exclusive lock: the slot taken for its window, or given up.
+static void Claim(AccessEntry& entry, HWND window, const ButtonView& told)
+{
+    entry = AccessEntry{};
+    entry.window = window;
+    entry.told = told;
+    ++access.entriesInUse;
+    InterlockedExchange(&access.watched, 1);
+}
+
+static void Clear(AccessEntry& entry)
+{
+    if (entry.window == nullptr)
+        return;
+    entry = AccessEntry{};
+    if (--access.entriesInUse <= 0) {
+        access.entriesInUse = 0;
+        InterlockedExchange(&access.watched, 0);
+    }
 }
 
 static bool Served(const AccessEntry& entry)
@@ -50,25 +74,12 @@ static bool Served(const AccessEntry& entry)
     return entry.button != nullptr || entry.titleBar != nullptr;
 }
 
+// On the access thread, which alone writes the objects: read without the lock.
 static bool AnyServedEntry()
 {
-    for (const AccessEntry& entry : access.entries)
-        if (entry.window != nullptr && Served(entry))
-            return true;
-    return false;
-}
-
-// A free slot; where none is, one of a window only told of (the window that
-// changed or was asked about last has the room), which hears no more until
-// its own next change.
-static AccessEntry* FreeEntry()
-{
-    if (AccessEntry* entry = FindEntry(nullptr))
-        return entry;
-    for (AccessEntry& entry : access.entries)
-        if (!Served(entry))
-            return &entry;
-    return nullptr;
+    RecordSide* side = nullptr;
+    return SidesWhere([](const RecordSide& s) { return s.access.window != nullptr && Served(s.access); },
+                      &side, 1) != 0;
 }
 
 // ---- on the access thread
@@ -112,7 +123,7 @@ static void KeepStub(IAccessible* object)
 }
 
 // Disconnected first: a client's call then fails in COM, never reaches us.
-static void ReleaseEntry(AccessEntry& entry)
+static void ReleaseObjects(const AccessEntry& entry)
 {
     if (entry.titleBar) {
         entry.titleBar->Disconnect();
@@ -122,10 +133,13 @@ static void ReleaseEntry(AccessEntry& entry)
         entry.button->Disconnect();
         entry.button->Release();
     }
+}
+
+static void ReleaseEntry(AccessEntry& entry)
+{
+    ReleaseObjects(entry);
     AcquireSRWLockExclusive(&access.lock);
-    entry = AccessEntry{};
-    if (!AnyEntry())
-        InterlockedExchange(&access.watched, 0);
+    Clear(entry);
     ReleaseSRWLockExclusive(&access.lock);
 }
 
@@ -134,13 +148,14 @@ static AccessEntry* EntryFor(HWND window)
     ButtonView now;  // read before the lock: the read may ask the window
     if (!ReadButtonView(window, &now))
         return nullptr;  // released meanwhile: nothing would ever end its entry
+    AccessEntry* slot = SlotOf(window);
+    if (slot == nullptr)
+        return nullptr;
     AcquireSRWLockExclusive(&access.lock);
-    AccessEntry* entry = FindEntry(window);
-    if (entry == nullptr && (entry = FreeEntry()) != nullptr) {
-        *entry = AccessEntry{};
-        entry->window = window;
-        entry->told = now;
-        InterlockedExchange(&access.watched, 1);
+    AccessEntry* entry = FindEntry(slot, window);
+    if (entry == nullptr && slot->window == nullptr) {
+        Claim(*slot, window, now);
+        entry = slot;
     }
     ReleaseSRWLockExclusive(&access.lock);
     return entry;
@@ -284,22 +299,35 @@ static LRESULT CALLBACK ServerProc(HWND server, UINT message, WPARAM wParam, LPA
     case ACCESS_GET_TITLE_BAR: return ServeTitleBar((HWND)wParam, lParam);
     case ACCESS_GET_BUTTON: return ServeButton((HWND)wParam, lParam);
     case ACCESS_RELEASE: {
+        AccessEntry* slot = SlotOf((HWND)wParam);
         AcquireSRWLockShared(&access.lock);
-        AccessEntry* entry = FindEntry((HWND)wParam);
+        AccessEntry* entry = FindEntry(slot, (HWND)wParam);
         ReleaseSRWLockShared(&access.lock);
         if (entry)
             ReleaseEntry(*entry);
-        AcquireSRWLockShared(&access.lock);
-        const bool idle = !AnyServedEntry();
-        ReleaseSRWLockShared(&access.lock);
-        if (idle)
+        if (!AnyServedEntry())
+            Retire(server);
+        return 0;
+    }
+    case ACCESS_DISCARD: {
+        AccessEntry gone = {};
+        gone.button = (ButtonAccessible*)wParam;
+        gone.titleBar = (TitleBarAccessible*)lParam;
+        ReleaseObjects(gone);
+        if (!AnyServedEntry())
             Retire(server);
         return 0;
     }
     case ACCESS_SHUTDOWN:
-        for (AccessEntry& entry : access.entries)
-            if (entry.window)
-                ReleaseEntry(entry);
+        for (bool more = true; more;) {
+            enum { BATCH = 64 };
+            RecordSide* sides[BATCH];
+            const int count = SidesWhere(
+                [](const RecordSide& side) { return side.access.window != nullptr; }, sides, BATCH);
+            for (int i = 0; i < count; ++i)
+                ReleaseEntry(sides[i]->access);
+            more = count == BATCH;
+        }
         Retire(server);
         return 0;
     }
@@ -504,9 +532,11 @@ static void Tell(const EventTarget& target, DWORD event)
 void NoteButtonChange(HWND window)
 {
     bool known = false;
+    AccessEntry* slot = nullptr;
     if (AccessWatched()) {
+        slot = SlotOf(window);
         AcquireSRWLockShared(&access.lock);
-        known = FindEntry(window) != nullptr;
+        known = FindEntry(slot, window) != nullptr;
         ReleaseSRWLockShared(&access.lock);
     }
     if (!known && !IsWinEventHookInstalled(EVENT_OBJECT_SHOW))
@@ -514,15 +544,15 @@ void NoteButtonChange(HWND window)
     ButtonView now;
     if (!ReadButtonView(window, &now) || (!known && !now.shown))
         return;
+    if (slot == nullptr)
+        slot = SlotOf(window);
     AcquireSRWLockExclusive(&access.lock);
-    AccessEntry* entry = FindEntry(window);
-    if (entry == nullptr && !known && (entry = FreeEntry()) != nullptr) {
+    AccessEntry* entry = FindEntry(slot, window);
+    if (entry == nullptr && !known && slot != nullptr && slot->window == nullptr) {
         // Told of for the first time: the one event owed is that it appeared.
-        *entry = AccessEntry{};
-        entry->window = window;
-        entry->told = now;
-        entry->told.shown = false;
-        InterlockedExchange(&access.watched, 1);
+        Claim(*slot, window, now);
+        slot->told.shown = false;
+        entry = slot;
     }
     ButtonView before = {};
     if (entry) {
@@ -542,16 +572,25 @@ void NoteButtonChange(HWND window)
 }
 
 // An entry that only told events: forgotten on the window's thread.
-static void ForgetUnservedEntry(HWND window)
+static void ForgetUnservedEntry(AccessEntry* slot, HWND window)
 {
     AcquireSRWLockExclusive(&access.lock);
-    AccessEntry* entry = FindEntry(window);
-    if (entry && !Served(*entry)) {
-        *entry = AccessEntry{};
-        if (!AnyEntry())
-            InterlockedExchange(&access.watched, 0);
-    }
+    AccessEntry* entry = FindEntry(slot, window);
+    if (entry && !Served(*entry))
+        Clear(*entry);
     ReleaseSRWLockExclusive(&access.lock);
+}
+
+void ForgetAccessEntry(AccessEntry& entry)
+{
+    AcquireSRWLockExclusive(&access.lock);
+    AccessEntry gone = entry;
+    Clear(entry);
+    HWND server = access.server;
+    ReleaseSRWLockExclusive(&access.lock);
+    // Only the access thread touches its objects; it runs while it serves any.
+    if (Served(gone) && server != nullptr)
+        PostMessageW(server, ACCESS_DISCARD, (WPARAM)gone.button, (LPARAM)gone.titleBar);
 }
 
 void ReleaseAccessibleButton(HWND window)
@@ -559,8 +598,9 @@ void ReleaseAccessibleButton(HWND window)
     DropPressRequests(window);  // a press not taken yet goes with the button
     if (!AccessWatched())
         return;
+    AccessEntry* slot = SlotOf(window);
     AcquireSRWLockShared(&access.lock);
-    const AccessEntry* entry = FindEntry(window);
+    const AccessEntry* entry = FindEntry(slot, window);
     const bool shown = entry && entry->told.shown;
     HWND server = access.server;
     ReleaseSRWLockShared(&access.lock);
@@ -575,7 +615,7 @@ void ReleaseAccessibleButton(HWND window)
                                                        &ignored) ||
                                    IsWindow(server));
     if (!handed)
-        ForgetUnservedEntry(window);
+        ForgetUnservedEntry(slot, window);
 }
 
 // The thread holds the library loaded, so this finds it running only where

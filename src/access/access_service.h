@@ -57,5 +57,9 @@ void NoteButtonChange(HWND window);
 // disconnected (a client that holds one gets an error), and the thread ends
 // when it served nothing else.
 void ReleaseAccessibleButton(HWND window);
+// The record holding the entry goes (its window is dead): the entry is
+// cleared, and objects made for it are handed to the access thread, which
+// disconnects them. Under the registry's lock: sends nothing, waits for nothing.
+void ForgetAccessEntry(AccessEntry& entry);
 // Detach step: a thread that the unload overtook is ended first.
 void ShutdownAccess();

@@ -1,13 +1,11 @@
 // The accessible button's per-process state: the library's own thread that
-// serves assistive technology, the system functions it loaded, and one entry
-// per window a client asked about. Part of ProcessState (core/process_state.h).
+// serves assistive technology and the system functions it loaded; each
+// window's entry stands in its record (subclass/record_side.h). Part of
+// ProcessState (core/process_state.h).
 #pragma once
 #include <windows.h>
 #include "access/button_view.h"
 
-// Windows of one process told of at once: those a client asked about, and
-// those whose events went to listeners before any client asked.
-enum { MAX_ACCESS_WINDOWS = 64 };
 // Answers made and not yet taken by the thread that asked for them.
 enum { MAX_UNTAKEN_ANSWERS = 8 };
 
@@ -48,7 +46,8 @@ struct AccessEntry {
 };
 
 struct AccessState {
-    SRWLOCK lock = SRWLOCK_INIT;           // the entries and the thread's fields
+    SRWLOCK lock = SRWLOCK_INIT;           // the entries and the thread's fields; the
+                                           // registry's lock is never taken under it
     HANDLE thread = nullptr;               // the running one, or the last that ran
     DWORD threadId = 0;
     HWND server = nullptr;                 // its message window; null while none runs
@@ -61,6 +60,6 @@ struct AccessState {
     volatile LONG watched = 0;             // some entry is in use: windows tell their changes
     volatile LONG systemChildren = -1;     // children of the system's title bar; -1 not yet known
     AccessFunctions functions;
-    AccessEntry entries[MAX_ACCESS_WINDOWS];
+    LONG entriesInUse = 0;                 // entries with a window; under the lock
     AccessAnswer answers[MAX_UNTAKEN_ANSWERS];
 };

@@ -1,4 +1,5 @@
-// The unit of the window manager's caption-button bounds: pure.
+// The unit of the window manager's caption-button bounds, and the window's
+// pixels from the monitor's: pure.
 #include "button/bounds_unit.h"
 
 static LONG WidthOf(const RECT& r) { return r.right - r.left; }
@@ -50,4 +51,33 @@ BoundsReading ChooseBoundsReading(const RawCaptionAnswers& raw, const PixelMappi
     if (decided == BOUNDS_UNDECIDED)
         reading.decided = reading.unit;
     return reading;
+}
+
+// The nearest whole pixel, halves away from zero.
+static LONG ScaleRounded(LONG value, LONG to, LONG from)
+{
+    if (from <= 0 || to == from)
+        return value;
+    const LONGLONG magnitude = value < 0 ? -(LONGLONG)value : value;
+    const LONG scaled = (LONG)((magnitude * to + from / 2) / from);
+    return value < 0 ? -scaled : scaled;
+}
+
+RECT LogicalFromPhysicalRelative(const RECT& p, const PixelMapping& m)
+{
+    const LONG logicalWidth = m.logicalWindow.right - m.logicalWindow.left;
+    const LONG logicalHeight = m.logicalWindow.bottom - m.logicalWindow.top;
+    const LONG physicalWidth = m.physicalWindow.right - m.physicalWindow.left;
+    const LONG physicalHeight = m.physicalWindow.bottom - m.physicalWindow.top;
+    return RECT{ScaleRounded(p.left, logicalWidth, physicalWidth),
+                ScaleRounded(p.top, logicalHeight, physicalHeight),
+                ScaleRounded(p.right, logicalWidth, physicalWidth),
+                ScaleRounded(p.bottom, logicalHeight, physicalHeight)};
+}
+
+RECT LogicalFromPhysicalScreen(const RECT& p, const PixelMapping& m)
+{
+    RECT relative = p;
+    OffsetRect(&relative, -m.physicalWindow.left, -m.physicalWindow.top);
+    return LogicalFromPhysicalRelative(relative, m);
 }

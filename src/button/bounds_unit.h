@@ -4,7 +4,7 @@
 // unit is the one under which both put the close button in one place. Pure.
 #pragma once
 #include <windows.h>
-#include "button/system_answers.h"
+#include "button/caption_buttons.h"
 
 // Until a window of the process shows the unit: the documentation gives the
 // bounds relative to the window, whose rectangle is the caller's, and says
@@ -13,6 +13,11 @@ enum { BOUNDS_DOCUMENTED_UNIT = BOUNDS_LOGICAL };
 // How far apart two answers may put the close button and still agree: the
 // rounding of a scaled rectangle, well below what a scale of 120 % moves.
 enum { BOUNDS_AGREEMENT_PIXELS = 2 };
+
+// Pure. A rectangle in physical screen pixels, window-relative in logical ones.
+RECT LogicalFromPhysicalScreen(const RECT& physical, const PixelMapping& mapping);
+// Pure. A window-relative rectangle in physical pixels, in logical ones.
+RECT LogicalFromPhysicalRelative(const RECT& physical, const PixelMapping& mapping);
 
 // The window's pixels are not the monitor's: the bounds could be in either.
 bool PixelsDiffer(const PixelMapping& mapping);

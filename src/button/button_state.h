@@ -27,7 +27,7 @@ struct ButtonState {
     ComposedFace faces[COMPOSED_FACE_SLOTS] = {};     // under cacheInUse too
     LONG composedFaces = 0;                           // faces composed so far
     CaptionMetricsCache metrics;
-    CaptionReportCache reports;
+    CaptionReports reports;
     HMODULE windowManager = nullptr;  // dwmapi.dll from the system folder, kept once loaded
     volatile LONG boundsUnit = BOUNDS_UNDECIDED;  // of the caption-button bounds, once a window showed it
 };

@@ -31,23 +31,26 @@ struct CaptionMetricsCache {
     LONG reads = 0;                  // times the system was asked
 };
 
-// Where the system says each composed caption's buttons are: asked when the
-// window changes (its overlay follows it), not at every paint or click. A
-// report holds for the window's size it was asked at: the buttons stand at
-// the far end, which moves with the width.
-enum { REPORT_CACHE_SLOTS = 64 };
-
+// Where the system says a composed caption's buttons are: asked when the
+// window changes (its overlay follows it), not at every paint or click, and
+// kept in the window's record (subclass/record_side.h). A report holds for
+// the window's size it was asked at (the buttons stand at the far end, which
+// moves with the width), and until the system's looks change (generation).
 struct CachedReport {
-    HWND window;  // null: an empty slot
-    SIZE size;    // the window's when asked
+    HWND window;      // whose report; null: nothing kept
+    SIZE size;        // the window's when asked
+    LONG generation;  // CaptionReports' when asked
     CaptionButtonsReport report;
 };
 
-struct CaptionReportCache {
-    CachedReport slots[REPORT_CACHE_SLOTS] = {};
-    int nextSlot = 0;              // replaced next when all are taken
-    volatile LONG inUse = 0;       // 1 while a thread looks or stores
-    LONG reads = 0;                // times the system was asked
+struct KeptReport {
+    volatile LONG inUse;  // 1 while a thread looks or stores
+    CachedReport kept;
+};
+
+struct CaptionReports {
+    volatile LONG generation = 0;  // moves on when the system's looks change
+    volatile LONG reads = 0;       // times the system was asked
 };
 
 // Where the pieces go, relative to the DC they are painted in: the fill

@@ -297,68 +297,41 @@ void FitToComposedCaption(const CaptionButtonsReport& report, CaptionGeometry* g
     g->iconRight = start;
 }
 
-bool FindCachedReport(const CaptionReportCache& cache, HWND window, SIZE size,
-                      CaptionButtonsReport* found)
+bool KeptReportHolds(const CachedReport& kept, HWND window, SIZE size, LONG generation)
 {
-    for (const CachedReport& slot : cache.slots) {
-        if (slot.window != nullptr && slot.window == window && slot.size.cx == size.cx &&
-            slot.size.cy == size.cy) {
-            *found = slot.report;
-            return true;
-        }
-    }
-    return false;
+    return kept.window != nullptr && kept.window == window && kept.size.cx == size.cx &&
+           kept.size.cy == size.cy && kept.generation == generation;
 }
 
-void StoreCachedReport(CaptionReportCache& cache, HWND window, SIZE size,
-                       const CaptionButtonsReport& report)
-{
-    if (window == nullptr)
-        return;
-    int target = -1;
-    for (int i = 0; i < REPORT_CACHE_SLOTS && target < 0; ++i)
-        if (cache.slots[i].window == window)
-            target = i;
-    for (int i = 0; i < REPORT_CACHE_SLOTS && target < 0; ++i)
-        if (cache.slots[i].window == nullptr)
-            target = i;
-    if (target < 0) {  // all taken by other windows: the oldest goes, and is asked again
-        target = cache.nextSlot;
-        cache.nextSlot = (cache.nextSlot + 1) % REPORT_CACHE_SLOTS;
-    }
-    cache.slots[target] = CachedReport{window, size, report};
-}
-
-static void TakeReportCache()
-{
-    TakeSpinLock(&processState.button.reports.inUse);
-}
-
-static void GiveBackReportCache()
-{
-    GiveBackSpinLock(&processState.button.reports.inUse);
-}
-
-bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain)
+bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain,
+                             KeptReport* kept)
 {
     RECT windowRect;
     if (!ComputeCaptionGeometryAt(window, geometry, windowRect))
         return false;
     if (geometry->ownCaption)
         return true;  // fitted to what the window names
-    CaptionReportCache& cache = processState.button.reports;
+    CaptionReports& reports = processState.button.reports;
     CaptionButtonsReport report = {BUTTONS_NOT_TOLD, {0, 0, 0, 0}, false, {0, 0, 0, 0}};
     const SIZE size = {windowRect.right - windowRect.left, windowRect.bottom - windowRect.top};
-    TakeReportCache();
-    const bool kept = !askAgain && FindCachedReport(cache, window, size, &report);
-    GiveBackReportCache();
+    const LONG generation = reports.generation;
+    bool held = false;
+    if (kept && !askAgain) {
+        TakeSpinLock(&kept->inUse);
+        held = KeptReportHolds(kept->kept, window, size, generation);
+        if (held)
+            report = kept->kept.report;
+        GiveBackSpinLock(&kept->inUse);
+    }
     // The system's answers mean nothing while the window is minimized or hidden.
-    if (!kept && IsWindowVisible(window) && !IsIconic(window)) {
+    if (!held && IsWindowVisible(window) && !IsIconic(window)) {
         report = ReadCaptionButtons(window, windowRect);
-        TakeReportCache();
-        ++cache.reads;
-        StoreCachedReport(cache, window, size, report);
-        GiveBackReportCache();
+        InterlockedIncrement(&reports.reads);
+        if (kept) {
+            TakeSpinLock(&kept->inUse);
+            kept->kept = CachedReport{window, size, generation, report};
+            GiveBackSpinLock(&kept->inUse);
+        }
     }
     FitToComposedCaption(report, geometry);
     return true;
@@ -366,22 +339,14 @@ bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAga
 
 void ForgetCaptionButtons()
 {
-    CaptionReportCache& cache = processState.button.reports;
-    TakeReportCache();
-    for (CachedReport& slot : cache.slots)
-        slot = CachedReport{};
-    cache.nextSlot = 0;
-    GiveBackReportCache();
+    InterlockedIncrement(&processState.button.reports.generation);
 }
 
-void ForgetCaptionButtonsOf(HWND window)
+void ForgetKeptReport(KeptReport& kept)
 {
-    CaptionReportCache& cache = processState.button.reports;
-    TakeReportCache();
-    for (CachedReport& slot : cache.slots)
-        if (slot.window == window)
-            slot = CachedReport{};
-    GiveBackReportCache();
+    TakeSpinLock(&kept.inUse);
+    kept.kept = CachedReport{};
+    GiveBackSpinLock(&kept.inUse);
 }
 
 LONG ButtonPosX(const CaptionGeometry& g, const ButtonLayout& layout)

@@ -61,17 +61,17 @@ void FitToCaptionButtons(const RECT& buttons, CaptionGeometry* geometry);
 // visible frame; where nothing was reported, the classic place stays.
 void FitToComposedCaption(const CaptionButtonsReport& report, CaptionGeometry* geometry);
 // The caption geometry of a window whose frame the system composes: its
-// report asked again when askAgain (the window changed), else as last asked.
-bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain = false);
+// report asked again when askAgain (the window changed), else as kept in
+// kept (the window's record), which holds the new one; without kept, asked
+// every time.
+bool ComputeComposedGeometry(HWND window, CaptionGeometry* geometry, bool askAgain = false,
+                             KeptReport* kept = nullptr);
+// The system's looks changed: every kept report is asked again.
 void ForgetCaptionButtons();
-// A window that goes: a later window with its handle is asked anew.
-void ForgetCaptionButtonsOf(HWND window);
-// The report cache's own choices: a kept report for window at that size,
-// and where a new one goes.
-bool FindCachedReport(const CaptionReportCache& cache, HWND window, SIZE size,
-                      CaptionButtonsReport* found);
-void StoreCachedReport(CaptionReportCache& cache, HWND window, SIZE size,
-                       const CaptionButtonsReport& report);
+// The window is released or goes: a later window with its handle is asked anew.
+void ForgetKeptReport(KeptReport& kept);
+// Pure: whether a report kept holds for window at that size in that generation.
+bool KeptReportHolds(const CachedReport& kept, HWND window, SIZE size, LONG generation);
 
 LONG ButtonPosX(const CaptionGeometry& geometry, const ButtonLayout& layout);
 LONG ButtonPosY(const CaptionGeometry& geometry, const ButtonLayout& layout);

@@ -106,35 +106,6 @@ static bool AskTitleBar(HWND window, RECT* buttons)
     return UnionOfTitleBarButtons(info, buttons);
 }
 
-// The nearest whole pixel, halves away from zero.
-static LONG ScaleRounded(LONG value, LONG to, LONG from)
-{
-    if (from <= 0 || to == from)
-        return value;
-    const LONGLONG magnitude = value < 0 ? -(LONGLONG)value : value;
-    const LONG scaled = (LONG)((magnitude * to + from / 2) / from);
-    return value < 0 ? -scaled : scaled;
-}
-
-RECT LogicalFromPhysicalRelative(const RECT& p, const PixelMapping& m)
-{
-    const LONG logicalWidth = m.logicalWindow.right - m.logicalWindow.left;
-    const LONG logicalHeight = m.logicalWindow.bottom - m.logicalWindow.top;
-    const LONG physicalWidth = m.physicalWindow.right - m.physicalWindow.left;
-    const LONG physicalHeight = m.physicalWindow.bottom - m.physicalWindow.top;
-    return RECT{ScaleRounded(p.left, logicalWidth, physicalWidth),
-                ScaleRounded(p.top, logicalHeight, physicalHeight),
-                ScaleRounded(p.right, logicalWidth, physicalWidth),
-                ScaleRounded(p.bottom, logicalHeight, physicalHeight)};
-}
-
-RECT LogicalFromPhysicalScreen(const RECT& p, const PixelMapping& m)
-{
-    RECT relative = p;
-    OffsetRect(&relative, -m.physicalWindow.left, -m.physicalWindow.top);
-    return LogicalFromPhysicalRelative(relative, m);
-}
-
 // The window's rectangle as the window manager measures it: read with the
 // thread aware of its monitor's DPI for that one call, then as it was.
 static PixelMapping MappingOf(HWND window, const RECT& windowRect)

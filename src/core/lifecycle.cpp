@@ -8,22 +8,30 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "access/access_service.h"
+#include "button/geometry.h"
 #include "button/paint.h"
 #include "button/reaction.h"
 #include "button/system_menu.h"
 #include "ime/ime_hook.h"
 #include "subclass/caption_hook.h"
 #include "subclass/overlay.h"
+#include "subclass/record_side.h"
 #include "subclass/registry.h"
 #include "subclass/window_proc.h"
 
 // A top-level window's release above its record: clients lose the button
 // before the procedure goes, and the overlay goes with the procedure; the
 // system menu's entries after.
-static void BeforeRecordRestore(HWND window)
+static void BeforeRecordRestore(const subclassData& record)
 {
-    ReleaseAccessibleButton(window);
-    DestroyOverlay(window);
+    ReleaseAccessibleButton(record.window);
+    DestroyOverlay(record);
+}
+
+static void ForgetSideAbove(RecordSide& side)
+{
+    ForgetAccessEntry(side.access);
+    ForgetKeptReport(side.report);
 }
 
 static void AfterRecordRestore(HWND window)
@@ -35,7 +43,7 @@ static void AfterRecordRestore(HWND window)
 static void HandTheRooms()
 {
     HandRegistry(RegistryHands{WindowProc, ChildWindowProc, BeforeRecordRestore,
-                               AfterRecordRestore});
+                               AfterRecordRestore, ForgetSideAbove});
     HandStateChangeListener(NoteButtonChange);
     HandOverlayObjectAnswer(AnswerOverlayObject);
 }

@@ -3,6 +3,7 @@
 #include "core/module_hold.h"
 
 #include <tlhelp32.h>
+#include <winternl.h>
 
 #include "core/process_state.h"
 #include "core/trace.h"
@@ -94,6 +95,15 @@ static ThreadLook LookAtThreads(HMODULE self)
     return look;
 }
 
+// Every count: the threads' own and the shared one.
+LONG CallsOnStacks()
+{
+    LONG calls = module.calls;
+    for (const ThreadCalls* counted = module.threadCalls; counted; counted = counted->next)
+        calls += counted->calls;
+    return calls;
+}
+
 static bool Over()
 {
     return !module.selfHeld || module.unloading || module.holds != 0;
@@ -113,12 +123,12 @@ static DWORD WINAPI DropWhenSettled(LPVOID parameter)
         Sleep(wait);
         bool settled = false;
         const LONG endsBefore = module.quietEnds;
-        const bool quiet = module.calls == 0 && !Over();
+        const bool quiet = CallsOnStacks() == 0 && !Over();
         const ThreadLook look = quiet ? LookAtThreads(self) : ThreadLook{0, 0};
         EnterCriticalSection(&module.holdLock);
         const bool over = Over();
         if (quiet && !over)
-            settled = SettledAfterLook(module.calls, endsBefore, module.quietEnds, look);
+            settled = SettledAfterLook(CallsOnStacks(), endsBefore, module.quietEnds, look);
         if (settled) {
             module.selfHeld = false;
             drop = true;
@@ -161,6 +171,47 @@ void StartModuleHold()
 {
     InitializeCriticalSection(&module.holdLock);
     module.holdLockReady = true;
+    module.callsSlot = TlsAlloc();
+}
+
+// Read from the thread's block as TlsGetValue reads it, without the last
+// error that TlsGetValue clears: a message passed through leaves the
+// application's last error as it was.
+static ThreadCalls* SlotValue(DWORD slot)
+{
+    if (slot < 64)
+        return (ThreadCalls*)NtCurrentTeb()->TlsSlots[slot];
+    const DWORD error = GetLastError();
+    ThreadCalls* value = (ThreadCalls*)TlsGetValue(slot);
+    SetLastError(error);
+    return value;
+}
+
+// The thread's own count, made at its first call (the one interlocked step a
+// thread takes for it); null where there is no slot or no memory, and such a
+// thread counts in the shared word.
+static ThreadCalls* OwnCalls()
+{
+    const DWORD slot = module.callsSlot;
+    if (slot == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    if (ThreadCalls* own = SlotValue(slot))
+        return own;
+    const DWORD error = GetLastError();
+    ThreadCalls* own = (ThreadCalls*)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(ThreadCalls));
+    if (own != nullptr && TlsSetValue(slot, own)) {
+        ThreadCalls* head;
+        do {
+            head = module.threadCalls;
+            own->next = head;
+        } while (InterlockedCompareExchangePointer((PVOID volatile*)&module.threadCalls, own,
+                                                   head) != head);
+    } else if (own != nullptr) {
+        HeapFree(GetProcessHeap(), 0, own);
+        own = nullptr;
+    }
+    SetLastError(error);
+    return own;
 }
 
 void EndModuleHold()
@@ -175,6 +226,17 @@ void EndModuleHold()
     LeaveCriticalSection(&module.holdLock);
     DeleteCriticalSection(&module.holdLock);
     module.holdLockReady = false;
+    // Nothing of ours runs any more: the threads' counts go with the slot.
+    if (module.callsSlot != TLS_OUT_OF_INDEXES)
+        TlsFree(module.callsSlot);
+    module.callsSlot = TLS_OUT_OF_INDEXES;
+    ThreadCalls* counted = module.threadCalls;
+    module.threadCalls = nullptr;
+    while (counted) {
+        ThreadCalls* next = counted->next;
+        HeapFree(GetProcessHeap(), 0, counted);
+        counted = next;
+    }
 }
 
 void HoldModule()
@@ -203,24 +265,41 @@ void ReleaseModuleHold()
         StartDropper();
 }
 
-OurCall::OurCall()
+// A thread's own count is written by that thread alone: no interlocked step
+// for a call. The dropping thread reads every count around its look at the
+// threads, and a thread it stopped to look at has its count written through.
+OurCall::OurCall() : counted_(OwnCalls())
 {
-    InterlockedIncrement(&module.calls);
+    if (counted_)
+        counted_->calls = counted_->calls + 1;
+    else
+        InterlockedIncrement(&module.calls);
 }
 
-// The last call wakes the dropping thread before its count falls: after the
-// fall this thread runs only its return, and that is what the dropping
-// thread waits to see it out of.
+// A thread's outermost call that ends with nothing of ours installed wakes
+// the dropping thread before its count falls: after the fall this thread
+// runs only its return, and that is what the dropping thread waits to see
+// it out of. Any such end counts, so a drop whose look overlapped one is
+// looked at again.
 OurCall::~OurCall()
 {
-    for (;;) {
-        const LONG calls = module.calls;
-        if (calls == 1 && module.holds == 0) {
-            InterlockedIncrement(&module.quietEnds);
-            if (module.selfHeld)
-                StartDropper();
+    if (counted_ == nullptr) {
+        for (;;) {
+            const LONG calls = module.calls;
+            if (calls == 1 && module.holds == 0) {
+                InterlockedIncrement(&module.quietEnds);
+                if (module.selfHeld)
+                    StartDropper();
+            }
+            if (InterlockedCompareExchange(&module.calls, calls - 1, calls) == calls)
+                return;
         }
-        if (InterlockedCompareExchange(&module.calls, calls - 1, calls) == calls)
-            return;
     }
+    const LONG calls = counted_->calls;
+    if (calls == 1 && module.holds == 0) {
+        InterlockedIncrement(&module.quietEnds);
+        if (module.selfHeld)
+            StartDropper();
+    }
+    counted_->calls = calls - 1;
 }

@@ -46,9 +46,15 @@ void ReleaseModuleHold();
 
 // Around the body of every entry point the system calls: window procedures
 // and hook procedures.
+struct ThreadCalls;
 struct OurCall {
     OurCall();
     ~OurCall();
     OurCall(const OurCall&) = delete;
     OurCall& operator=(const OurCall&) = delete;
+
+private:
+    ThreadCalls* counted_;  // the thread's own count, or null: the shared one
 };
+// Calls of ours on the stacks of every thread of the process.
+LONG CallsOnStacks();

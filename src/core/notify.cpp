@@ -7,7 +7,7 @@
 bool NotifyHost(int code, HWND window)
 {
     // Never the desktop or every window on it: such a value reads as none.
-    HWND host = MainWindow();
+    HWND host = MainWindowToSend();
     if (host == nullptr) {
         Trace("MAINWINDOW IS NULL !!!!");
         return true;
@@ -19,6 +19,10 @@ bool NotifyHost(int code, HWND window)
     Trace("----Sending Copy data message : %d from %x", code, window);
     // Bounded, so a hung or dead host never freezes the window we live in.
     DWORD_PTR ignored = 0;
-    return SendMessageTimeoutW(host, WM_COPYDATA, (WPARAM)window, (LPARAM)&data,
-                               SMTO_ABORTIFHUNG, NOTIFY_TIMEOUT_MS, &ignored) != 0;
+    if (SendMessageTimeoutW(host, WM_COPYDATA, (WPARAM)window, (LPARAM)&data, SMTO_ABORTIFHUNG,
+                            NOTIFY_TIMEOUT_MS, &ignored))
+        return true;
+    // A main window that is not a window reads as none, as MainWindow()
+    // reads it: asked only once the send failed.
+    return IsWindow(host) == FALSE;
 }

@@ -68,6 +68,12 @@ BYTE WindowToggleDisabled()
     return CheckWindowToggleDisabled(*(volatile BYTE*)&sharedSettings.windowToggleDisabled);
 }
 HWND MainWindow() { return CheckedHandle((volatile HWND*)&sharedSettings.mainWindow); }
+HWND MainWindowToSend()
+{
+    const HWND value = *(volatile HWND*)&sharedSettings.mainWindow;
+    const HandleFacts facts = {true, value == GetDesktopWindow()};
+    return CheckWindowHandle(value, facts);
+}
 HWND LastHookedWindow()
 {
     return CheckedHandle((volatile HWND*)&sharedSettings.lastHookedWindow);

@@ -32,5 +32,9 @@ LONG ShareState();
 LONG PauseItemEnabled();
 BYTE WindowToggleDisabled();
 HWND MainWindow();
+// MainWindow without asking whether it is a window: for another process's
+// window that question is a round trip to the window server, and a send to
+// a handle that is not one fails anyway (NotifyHost asks then).
+HWND MainWindowToSend();
 HWND LastHookedWindow();
 LONG ButtonMargin(LONG windowWidth);

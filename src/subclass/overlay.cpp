@@ -14,6 +14,7 @@
 #include "core/system_library.h"
 #include "core/trace.h"
 #include "locale/language_code.h"
+#include "subclass/record_side.h"
 #include "subclass/registry.h"
 
 static OverlayState& overlays = processState.overlay;
@@ -24,42 +25,57 @@ void HandOverlayObjectAnswer(OverlayObjectAnswer answer)
     answerObject = answer;
 }
 
-static OverlayEntry* EntryOf(HWND window)
+static RecordSide* SideOfWindow(HWND window)
 {
-    for (OverlayEntry& entry : overlays.entries)
-        if (entry.window == window)
-            return &entry;
-    return nullptr;
+    subclassData* record = window ? FindSubclassData(window) : nullptr;
+    return record ? SideOf(*record) : nullptr;
+}
+
+HWND OverlayOf(const subclassData& record)
+{
+    const RecordSide* side = SideOf(record);
+    return side ? side->overlay : nullptr;
 }
 
 HWND OverlayOf(HWND window)
 {
-    if (window == nullptr)
-        return nullptr;
-    OverlayEntry* entry = EntryOf(window);
-    return entry ? entry->overlay : nullptr;
+    const RecordSide* side = SideOfWindow(window);
+    return side ? side->overlay : nullptr;
 }
 
-// The entry gives up its overlay once, whoever asks first: the overlay's last
-// message, or a destroyer that found it unable to answer.
-static void ReleaseEntry(OverlayEntry& entry, HWND overlay)
+KeptReport* KeptReportOf(HWND window)
 {
-    if (InterlockedCompareExchangePointer((PVOID volatile*)&entry.overlay, nullptr, overlay) !=
+    RecordSide* side = SideOfWindow(window);
+    return side ? &side->report : nullptr;
+}
+
+// The record an overlay was made for, from the overlay itself: no lookup. A
+// record given to another window since has lost its overlay first.
+static subclassData* RecordOfOverlay(HWND overlay)
+{
+    subclassData* record = (subclassData*)GetWindowLongPtrW(overlay, GWLP_USERDATA);
+    const RecordSide* side = record ? SideOf(*record) : nullptr;
+    return side && side->overlay == overlay ? record : nullptr;
+}
+
+// The side gives up its overlay once, whoever asks first: the overlay's last
+// message, or a destroyer that found it unable to answer.
+static void ReleaseEntry(RecordSide& side, HWND overlay)
+{
+    if (InterlockedCompareExchangePointer((PVOID volatile*)&side.overlay, nullptr, overlay) !=
         overlay)
         return;
-    HMODULE dwm = entry.dwm;
-    entry.dwm = nullptr;
-    InterlockedExchangePointer((PVOID volatile*)&entry.window, nullptr);
+    HMODULE dwm = side.dwm;
+    side.dwm = nullptr;
     if (dwm && !overlays.unloading)
         FreeLibrary(dwm);
-    ReleaseModuleHold();  // no window of our class left for this entry
+    ReleaseModuleHold();  // no window of our class left for this record
 }
 
 static void ForgetOverlay(HWND overlay)
 {
-    for (OverlayEntry& entry : overlays.entries)
-        if (entry.overlay == overlay)
-            ReleaseEntry(entry, overlay);
+    if (subclassData* record = RecordOfOverlay(overlay))
+        ReleaseEntry(*SideOf(*record), overlay);
 }
 
 static void PaintOverlay(HWND overlay)
@@ -69,27 +85,36 @@ static void PaintOverlay(HWND overlay)
     if (dc == nullptr)
         return;
     // The face the frame would show, composed once, blitted at the overlay's corner.
-    HWND window = GetWindow(overlay, GW_OWNER);
-    const subclassData* record = window ? FindSubclassData(window) : nullptr;
+    const subclassData* record = RecordOfOverlay(overlay);
     CaptionGeometry geometry;
-    if (record && ComputeComposedGeometry(window, &geometry))
+    if (record && ComputeComposedGeometry(record->window, &geometry, false,
+                                          &SideOf(*record)->report))
         PaintComposedFace(dc, POINT{0, 0}, geometry, record->state, GetUILanguageCode());
     EndPaint(overlay, &paint);
 }
 
+static bool GeometryOf(const subclassData& record, CaptionGeometry* geometry)
+{
+    RecordSide* side = SideOf(record);
+    return side && side->overlay != nullptr
+               ? ComputeComposedGeometry(record.window, geometry, false, &side->report)
+               : ComputeCaptionGeometry(record.window, geometry);
+}
+
 bool ButtonGeometryOf(HWND window, CaptionGeometry* geometry)
 {
-    return OverlayOf(window) != nullptr ? ComputeComposedGeometry(window, geometry)
-                                        : ComputeCaptionGeometry(window, geometry);
+    const subclassData* record = FindSubclassData(window);
+    return record ? GeometryOf(*record, geometry) : ComputeCaptionGeometry(window, geometry);
 }
 
 // What a click in the same zone of the frame does, but the click itself goes
 // nowhere: the window is neither dragged nor maximized by it.
-bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
+bool ClickButtonAt(subclassData& record, POINT screen, bool doubleClick)
 {
+    HWND window = record.window;
     const LPARAM point = MAKELPARAM(screen.x, screen.y);
     CaptionGeometry geometry;
-    if (!ButtonGeometryOf(window, &geometry) ||
+    if (!GeometryOf(record, &geometry) ||
         ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point) == ZONE_NONE)
         return false;
     // Behind a modal dialog the window takes no click, and its button neither.
@@ -97,19 +122,29 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
         return true;
     if (GetForegroundWindow() != window)
         SetForegroundWindow(window);  // as a click on its caption activates it
-    subclassData* record = FindSubclassData(window);
     // Activation may have released the window (the share state became 0).
-    if (record == nullptr || !StillSubclassed(window) || !ButtonGeometryOf(window, &geometry))
+    if (!StillSubclassed(window) || !GeometryOf(record, &geometry))
         return true;
     const HitZone zone = ZoneAtPoint(geometry, ButtonLayoutFor(geometry), point);
     Trace(zone == ZONE_BUTTON ? "OnButtonArea" : zone == ZONE_ARROW ? "OnArrowArea" : "Off");
-    const ClickOutcome outcome = CaptionClick(zone, record->state, doubleClick);
-    CarryOut(outcome.reaction, *record, window);
+    const ClickOutcome outcome = CaptionClick(zone, record.state, doubleClick);
+    CarryOut(outcome.reaction, record, window);
     if (outcome.paint == PAINT_MENU_THEN_BUTTON)
-        ShowButtonMenu(window, geometry, record->state);
+        ShowButtonMenu(window, geometry, record.state);
     if (outcome.paint != PAINT_NONE && StillSubclassed(window))
-        RedrawOverlay(window);
+        RedrawOverlay(record);
     return true;
+}
+
+bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
+{
+    if (subclassData* record = FindSubclassData(window))
+        return ClickButtonAt(*record, screen, doubleClick);
+    // Not ours: a point on where the button would stand is taken, and does nothing.
+    CaptionGeometry geometry;
+    return ComputeCaptionGeometry(window, &geometry) &&
+           ZoneAtPoint(geometry, ButtonLayoutFor(geometry), MAKELPARAM(screen.x, screen.y)) !=
+               ZONE_NONE;
 }
 
 // Activation can raise the window past its overlay on the screen while the
@@ -118,11 +153,13 @@ bool ClickButtonAt(HWND window, POINT screen, bool doubleClick)
 // which the screen follows; it is then placed over its window as ever.
 static void Restack(HWND overlay)
 {
-    HWND window = GetWindow(overlay, GW_OWNER);
-    if (IsWindowVisible(overlay) && GetForegroundWindow() == window)
+    const subclassData* record = RecordOfOverlay(overlay);
+    if (record == nullptr)
+        return;
+    if (IsWindowVisible(overlay) && GetForegroundWindow() == record->window)
         SetWindowPos(overlay, HWND_TOP, 0, 0, 0, 0,
                      SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER);
-    FollowWindow(window);
+    FollowWindow(*record);
 }
 
 static LRESULT OverlayMessage(HWND overlay, UINT message, WPARAM wParam, LPARAM lParam)
@@ -143,7 +180,8 @@ static LRESULT OverlayMessage(HWND overlay, UINT message, WPARAM wParam, LPARAM 
     case WM_LBUTTONDBLCLK: {
         POINT screen = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
         ClientToScreen(overlay, &screen);
-        ClickButtonAt(GetWindow(overlay, GW_OWNER), screen, message == WM_LBUTTONDBLCLK);
+        if (subclassData* record = RecordOfOverlay(overlay))
+            ClickButtonAt(*record, screen, message == WM_LBUTTONDBLCLK);
         return 0;
     }
     case WM_GETOBJECT: {
@@ -154,7 +192,8 @@ static LRESULT OverlayMessage(HWND overlay, UINT message, WPARAM wParam, LPARAM 
     }
     case OVERLAY_CLOSE: DestroyWindow(overlay); return 0;
     case OVERLAY_FOLLOW:
-        FollowWindow(GetWindow(overlay, GW_OWNER));
+        if (const subclassData* record = RecordOfOverlay(overlay))
+            FollowWindow(*record);
         SetTimer(overlay, OVERLAY_FOLLOW_TIMER, OVERLAY_SETTLE_MS, nullptr);
         return 0;
     case WM_TIMER:
@@ -194,102 +233,77 @@ static bool RegisterOverlayClass()
     return atom != 0;
 }
 
-static OverlayEntry* TryClaim(HWND window)
+// The window's record holds its overlay: there is one wherever there is a
+// record, and none only where the window could not be made.
+static HWND CreateOverlay(const subclassData& record)
 {
-    for (OverlayEntry& entry : overlays.entries)
-        if (InterlockedCompareExchangePointer((PVOID volatile*)&entry.window, window, nullptr) ==
-            nullptr)
-            return &entry;
-    return nullptr;
-}
-
-// A thread that ends takes its windows with it, and its overlays' last
-// messages may never reach us: their entries are given up here.
-static void ReclaimLostEntries()
-{
-    for (OverlayEntry& entry : overlays.entries) {
-        HWND overlay = entry.overlay;
-        if (overlay != nullptr && !IsWindow(overlay))
-            ReleaseEntry(entry, overlay);
-    }
-}
-
-static OverlayEntry* ClaimEntry(HWND window)
-{
-    if (OverlayEntry* entry = TryClaim(window))
-        return entry;
-    ReclaimLostEntries();
-    return TryClaim(window);
-}
-
-static HWND CreateOverlay(HWND window)
-{
-    OverlayEntry* entry = RegisterOverlayClass() ? ClaimEntry(window) : nullptr;
-    if (entry == nullptr) {
-        Trace("No overlay for %x", window);
+    RecordSide* side = SideOf(record);
+    if (side == nullptr || !RegisterOverlayClass()) {
+        Trace("No overlay for %x", record.window);
         return nullptr;
     }
-    entry->dwm = LoadSystemLibrary(L"dwmapi.dll");  // for the cloaking question, while it lives
+    side->dwm = LoadSystemLibrary(L"dwmapi.dll");  // for the cloaking question, while it lives
     HoldModule();  // a window of our class, from before its first message
     HWND overlay = CreateWindowExW(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW, OVERLAY_CLASS_NAME, L"",
-                                   WS_POPUP, 0, 0, 0, 0, window, nullptr,
+                                   WS_POPUP, 0, 0, 0, 0, record.window, nullptr,
                                    processState.module.moduleInstance, nullptr);
     if (overlay == nullptr) {
+        Trace("No overlay for %x", record.window);
         ReleaseModuleHold();
-        if (entry->dwm)
-            FreeLibrary(entry->dwm);
-        entry->dwm = nullptr;
-        InterlockedExchangePointer((PVOID volatile*)&entry->window, nullptr);
+        if (side->dwm)
+            FreeLibrary(side->dwm);
+        side->dwm = nullptr;
         return nullptr;
     }
-    entry->overlay = overlay;
-    Trace("Overlay %x for %x", overlay, window);
+    SetWindowLongPtrW(overlay, GWLP_USERDATA, (LONG_PTR)&record);
+    side->overlay = overlay;
+    Trace("Overlay %x for %x", overlay, record.window);
     return overlay;
 }
 
 // A composed frame without an overlay shows no button: the mark tells the
-// frame's handlers to leave the frame to the system. Counted, so that windows
-// read it only while some window of the process carries it.
-static void MarkWithoutOverlay(HWND window, bool without)
+// frame's handlers to leave the frame to the system.
+static void MarkWithoutOverlay(const subclassData& record, bool without)
 {
-    if (!without && overlays.withoutOverlay == 0)
-        return;  // no window is marked: no property to read
-    const bool marked = GetPropW(window, WITHOUT_OVERLAY_PROPERTY) != nullptr;
-    if (without == marked)
-        return;
-    if (without && SetPropW(window, WITHOUT_OVERLAY_PROPERTY, (HANDLE)1))
-        InterlockedIncrement(&overlays.withoutOverlay);
-    else if (!without && RemovePropW(window, WITHOUT_OVERLAY_PROPERTY))
-        InterlockedDecrement(&overlays.withoutOverlay);
+    if (RecordSide* side = SideOf(record))
+        side->withoutOverlay = without ? 1 : 0;
+}
+
+bool ComposedWithoutOverlay(const subclassData& record)
+{
+    const RecordSide* side = SideOf(record);
+    return side && side->withoutOverlay != 0;
 }
 
 bool ComposedWithoutOverlay(HWND window)
 {
-    return overlays.withoutOverlay > 0 && GetPropW(window, WITHOUT_OVERLAY_PROPERTY) != nullptr;
+    const RecordSide* side = SideOfWindow(window);
+    return side && side->withoutOverlay != 0;
 }
 
-ButtonMode ApplyButtonMode(HWND window)
+ButtonMode ApplyButtonMode(subclassData& record)
 {
+    HWND window = record.window;
     const ButtonMode mode = ChooseButtonMode(ReadCompositionAnswers(window));
-    const bool had = OverlayOf(window) != nullptr;
+    const bool had = OverlayOf(record) != nullptr;
     if (mode == MODE_FRAME) {
-        MarkWithoutOverlay(window, false);
+        MarkWithoutOverlay(record, false);
         if (had) {
-            DestroyOverlay(window);
+            DestroyOverlay(record);
             NcPaintNow(window);  // the button back in the frame
         }
         return MODE_FRAME;
     }
     if (!had) {
-        const bool made = CreateOverlay(window) != nullptr;
-        MarkWithoutOverlay(window, !made);
+        const bool made = CreateOverlay(record) != nullptr;
+        MarkWithoutOverlay(record, !made);
         // The system paints its frame again, without a button of ours in it.
         RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
         if (!made)
             return MODE_OVERLAY;
     }
-    FollowWindow(window);
-    RedrawOverlay(window);
+    FollowWindow(record);
+    RedrawOverlay(record);
     return MODE_OVERLAY;
 }
 
@@ -338,31 +352,40 @@ static void MoveOverlay(HWND overlay, HWND window, const OverlayPlace& place)
         InvalidateRect(overlay, nullptr, FALSE);
 }
 
-void FollowWindow(HWND window)
+void FollowWindow(const subclassData& record)
 {
-    HWND overlay = OverlayOf(window);
+    RecordSide* side = SideOf(record);
+    HWND overlay = side ? side->overlay : nullptr;
     if (overlay == nullptr)
         return;
+    HWND window = record.window;
     const WindowShowing showing = ReadShowing(window);
     RECT button = {0, 0, 0, 0};
     CaptionGeometry geometry;
     // Where the system draws the caption buttons is asked again at each change.
-    if (showing.visible && !showing.minimized && ComputeComposedGeometry(window, &geometry, true)) {
+    if (showing.visible && !showing.minimized &&
+        ComputeComposedGeometry(window, &geometry, true, &side->report)) {
         PrepareButton(window, geometry);  // its width known before it is placed
         button = ScreenButtonRect(geometry, ButtonLayoutFor(geometry));
     }
     MoveOverlay(overlay, window, PlaceOverlay(button, showing));
 }
 
-void FollowWindowLater(HWND window)
+void FollowWindow(HWND window)
 {
-    if (HWND overlay = OverlayOf(window))
+    if (const subclassData* record = FindSubclassData(window))
+        FollowWindow(*record);
+}
+
+void FollowWindowLater(const subclassData& record)
+{
+    if (HWND overlay = OverlayOf(record))
         PostMessageW(overlay, OVERLAY_FOLLOW, 0, 0);
 }
 
-void RedrawOverlay(HWND window)
+void RedrawOverlay(const subclassData& record)
 {
-    if (HWND overlay = OverlayOf(window))
+    if (HWND overlay = OverlayOf(record))
         RedrawWindow(overlay, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
 }
 
@@ -386,29 +409,40 @@ static void CloseOverlay(HWND overlay)
     }
 }
 
-void DestroyOverlay(HWND window)
+// Everything the record knew of its overlay goes: the mark, the kept
+// report, then the overlay itself.
+void DestroyOverlay(const subclassData& record)
 {
-    if (window != nullptr) {
-        MarkWithoutOverlay(window, false);
-        ForgetCaptionButtonsOf(window);
-    }
-    OverlayEntry* entry = window ? EntryOf(window) : nullptr;
-    HWND overlay = entry ? entry->overlay : nullptr;
+    RecordSide* side = SideOf(record);
+    if (side == nullptr)
+        return;
+    side->withoutOverlay = 0;
+    ForgetKeptReport(side->report);
+    HWND overlay = side->overlay;
     if (overlay == nullptr)
         return;
     CloseOverlay(overlay);
-    ReleaseEntry(*entry, overlay);  // when its last message did not reach us
+    ReleaseEntry(*side, overlay);  // when its last message did not reach us
 }
 
+// Every record's overlay, also of windows whose thread ended: collected
+// under the registry's lock, closed outside it.
 void ShutdownOverlays()
 {
     overlays.unloading = true;
-    for (OverlayEntry& entry : overlays.entries) {
-        HWND overlay = entry.overlay;
-        if (overlay) {
-            CloseOverlay(overlay);
-            ReleaseEntry(entry, overlay);
+    enum { BATCH = 64 };
+    for (bool more = true; more;) {
+        RecordSide* sides[BATCH];
+        const int count =
+            SidesWhere([](const RecordSide& side) { return side.overlay != nullptr; }, sides, BATCH);
+        for (int i = 0; i < count; ++i) {
+            HWND overlay = sides[i]->overlay;
+            if (overlay) {
+                CloseOverlay(overlay);
+                ReleaseEntry(*sides[i], overlay);
+            }
         }
+        more = count == BATCH;
     }
     if (overlays.windowClass != 0)
         UnregisterClassW(OVERLAY_CLASS_NAME, processState.module.moduleInstance);

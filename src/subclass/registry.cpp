@@ -9,6 +9,7 @@
 #include "core/settings_checks.h"
 #include "core/shared_settings.h"
 #include "core/trace.h"
+#include "subclass/record_side.h"
 
 namespace {
 
@@ -58,8 +59,51 @@ InsertionPoint FindInsertionPoint(HWND window)
     return point;
 }
 
+// What a record's side held that must be let go outside the lock: each
+// overlay lost with a thread that ended without destroying its windows
+// holds the module and dwmapi.
+struct SideLeftovers {
+    int holds;
+    int libraries;
+    HMODULE library;
+};
+
+// Under registryLock: everything the library knew of the record's window
+// goes with the record, in this order: its accessible entry (its objects
+// handed to the access thread), its kept report, its mark, its overlay's
+// hold (the overlay itself went with its thread).
+void ForgetSide(const subclassData& record, SideLeftovers* leftovers)
+{
+    RecordSide* side = SideOf(record);
+    if (side == nullptr)
+        return;
+    if (hands.forgetSideAbove)
+        hands.forgetSideAbove(*side);  // its accessible entry, then its kept report
+    side->withoutOverlay = 0;
+    HWND overlay = side->overlay;
+    if (overlay != nullptr &&
+        InterlockedCompareExchangePointer((PVOID volatile*)&side->overlay, nullptr, overlay) ==
+            overlay) {
+        ++leftovers->holds;
+        if (side->dwm != nullptr) {
+            ++leftovers->libraries;
+            leftovers->library = side->dwm;
+        }
+    }
+    side->dwm = nullptr;
+}
+
+// After registryLock: no library is freed and no dropping thread started under it.
+void LetGo(const SideLeftovers& leftovers)
+{
+    for (int i = 0; i < leftovers.libraries; ++i)
+        FreeLibrary(leftovers.library);
+    for (int i = 0; i < leftovers.holds; ++i)
+        ReleaseModuleHold();
+}
+
 // Under registryLock, on a miss of FindOrAddSubclassData only.
-bool PurgeDeadRecords()
+bool PurgeDeadRecords(SideLeftovers* leftovers)
 {
     bool removed = false;
     subclassData* kept = nullptr;
@@ -72,6 +116,8 @@ bool PurgeDeadRecords()
             else
                 registry.activeList = following;
             ForgetLiveRecord(record);
+            ForgetSide(*record, leftovers);
+            record->window = nullptr;  // no lookup without the lock takes it for its window
             record->next = registry.freeList;
             registry.freeList = record;
             removed = true;
@@ -85,16 +131,18 @@ bool PurgeDeadRecords()
 
 void GrowRecordPool()
 {
-    void* memory = HeapAlloc(registry.processHeap, 0, sizeof(RecordPoolBlock));
+    void* memory =
+        HeapAlloc(registry.processHeap, HEAP_ZERO_MEMORY, sizeof(RecordPoolBlockWithSides));
     if (memory == nullptr)
         return;
-    RecordPoolBlock* block = static_cast<RecordPoolBlock*>(memory);
+    RecordPoolBlock* block = &static_cast<RecordPoolBlockWithSides*>(memory)->block;
     block->nextOlder = registry.poolBlocks;
-    registry.poolBlocks = block;
     for (int i = 0; i < RECORDS_PER_BLOCK; ++i) {
         block->records[i].next = registry.freeList;
         registry.freeList = &block->records[i];
     }
+    // Published whole: SideOf walks the blocks without the lock.
+    *(RecordPoolBlock* volatile*)&registry.poolBlocks = block;
 }
 
 // The detach step holds the loader lock: a window of another thread is
@@ -194,9 +242,29 @@ subclassData* FindSubclassData(HWND window)
     return found;
 }
 
+// Without the lock: a slot is written whole under it, and a record stays in
+// pool memory until the pool goes. A hit is a record keyed by this window,
+// alive while its own procedure runs, and the one record a live window has:
+// only a dead window's record is ever handed out again, and it leaves the
+// index and loses its key first.
+static subclassData* IndexedRecordUnlocked(HWND window)
+{
+    const LiveWindow& slot = LiveSlot(window);
+    subclassData* record = *(subclassData* const volatile*)&slot.record;
+    if (window == nullptr || record == nullptr)
+        return nullptr;
+    return *(HWND const volatile*)&record->window == window ? record : nullptr;
+}
+
 // IsWindow and the procedure read send nothing, so they may run under the lock.
 subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists)
 {
+    if (!lastMessage) {
+        if (subclassData* found = IndexedRecordUnlocked(window)) {
+            *exists = true;
+            return found;
+        }
+    }
     EnterCriticalSection(&registry.registryLock);
     subclassData* found = IndexedRecord(window);
     if (found) {
@@ -216,6 +284,32 @@ subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists
     return found;
 }
 
+RecordSide* SideOf(const subclassData& record)
+{
+    const subclassData* wanted = &record;
+    for (RecordPoolBlock* block = *(RecordPoolBlock* volatile*)&registry.poolBlocks; block;
+         block = block->nextOlder) {
+        if (wanted >= block->records && wanted < block->records + RECORDS_PER_BLOCK)
+            return &reinterpret_cast<RecordPoolBlockWithSides*>(block)
+                        ->sides[wanted - block->records];
+    }
+    return nullptr;
+}
+
+int SidesWhere(bool (*wanted)(const RecordSide& side), RecordSide** sides, int most)
+{
+    if (!registry.registryLockReady)
+        return 0;
+    int count = 0;
+    EnterCriticalSection(&registry.registryLock);
+    for (subclassData* record = registry.activeList; record && count < most; record = record->next)
+        if (RecordSide* side = SideOf(*record))
+            if (wanted(*side))
+                sides[count++] = side;
+    LeaveCriticalSection(&registry.registryLock);
+    return count;
+}
+
 subclassData* FindOrAddSubclassData(HWND window)
 {
     EnterCriticalSection(&registry.registryLock);
@@ -224,13 +318,15 @@ subclassData* FindOrAddSubclassData(HWND window)
         LeaveCriticalSection(&registry.registryLock);
         return point.stopped;
     }
-    if (PurgeDeadRecords())
+    SideLeftovers leftovers = {0, 0, nullptr};
+    if (PurgeDeadRecords(&leftovers))
         point = FindInsertionPoint(window);
     if (registry.freeList == nullptr)
         GrowRecordPool();
     subclassData* record = registry.freeList;
     if (record == nullptr) {
         LeaveCriticalSection(&registry.registryLock);
+        LetGo(leftovers);
         return nullptr;
     }
     registry.freeList = record->next;
@@ -245,11 +341,15 @@ subclassData* FindOrAddSubclassData(HWND window)
     else
         registry.activeList = record;
     LeaveCriticalSection(&registry.registryLock);
+    LetGo(leftovers);
     return record;
 }
 
 void FreeRecordPool()
 {
+    // The index first: a lookup without the lock never reaches a freed block.
+    for (LiveWindow& slot : registry.liveIndex)
+        slot = LiveWindow{nullptr, nullptr};
     RecordPoolBlock* block = registry.poolBlocks;
     while (block) {
         RecordPoolBlock* older = block->nextOlder;
@@ -259,8 +359,6 @@ void FreeRecordPool()
     registry.poolBlocks = nullptr;
     registry.activeList = nullptr;
     registry.freeList = nullptr;
-    for (LiveWindow& slot : registry.liveIndex)
-        slot = LiveWindow{nullptr, nullptr};
 }
 
 void UnSubclass(HWND window, bool redraw)
@@ -350,7 +448,7 @@ static bool PutOriginalBack(subclassData& record)
 void RestoreOriginalProc(subclassData& record)
 {
     if (record.parent == nullptr && hands.beforeRestore)
-        hands.beforeRestore(record.window);  // its button's clients and overlay go first
+        hands.beforeRestore(record);  // its button's clients and overlay go first
     EnterCriticalSection(&registry.registryLock);
     ForgetLiveRecord(&record);
     LeaveCriticalSection(&registry.registryLock);

@@ -14,14 +14,19 @@ enum { CROSS_THREAD_QUERY_TIMEOUT_MS = 200 };
 
 bool StartRegistry(HANDLE heap);
 
+struct RecordSide;
+
 // What the registry is handed at start-up by the rooms above it: our two
-// procedures, and the steps of a top-level window's release that belong
-// above the record, before its procedure goes and after.
+// procedures, the steps of a top-level window's release that belong above
+// the record, before its procedure goes and after, and the forgetting of
+// what those rooms keep in a record's side when the record goes (under the
+// registry's lock).
 struct RegistryHands {
     WNDPROC windowProc;
     WNDPROC childWindowProc;
-    void (*beforeRestore)(HWND window);
+    void (*beforeRestore)(const subclassData& record);
     void (*afterRestore)(HWND window);
+    void (*forgetSideAbove)(RecordSide& side);
 };
 void HandRegistry(const RegistryHands& hands);
 // Our procedure for a top-level window or a child, as handed.
@@ -42,7 +47,9 @@ subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
 // windows, without asking the system or walking the list: it stays alive
 // until its last message, WM_NCDESTROY, which passes through our procedure
 // (lastMessage true) and takes it out, or until its original procedure is put
-// back. Every such restore goes through RestoreOriginalProc.
+// back. Every such restore goes through RestoreOriginalProc. A hit in the
+// index is read without the lock (no interlocked step); a miss, and the
+// last message, take it.
 subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists);
 
 // Puts the record's original procedure back with its set-procedure function,

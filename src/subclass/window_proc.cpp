@@ -38,7 +38,7 @@ static LRESULT AnswerCaptionControl(subclassData& record, WPARAM code, LPARAM lP
     case CONTROL_QUERY: return 1;
     case CONTROL_REDRAW:
         Trace(" Title update");
-        if (ApplyButtonMode(record.window) == MODE_FRAME)
+        if (ApplyButtonMode(record) == MODE_FRAME)
             RepaintButton(record);
         return 0;
     case CONTROL_RESTORE: RestoreOriginalProc(record); return 0;
@@ -173,9 +173,9 @@ static LRESULT HandleShareCommand(subclassData& record, UINT buttonCommand)
     if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION || IsIconic(record.window) ||
         !StillSubclassed(record.window))
         return 0;
-    if (OverlayOf(record.window) != nullptr)
-        RedrawOverlay(record.window);
-    else if (!ComposedWithoutOverlay(record.window))
+    if (OverlayOf(record) != nullptr)
+        RedrawOverlay(record);
+    else if (!ComposedWithoutOverlay(record))
         RepaintButton(record);
     return 0;
 }
@@ -187,13 +187,13 @@ static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wP
 {
     Trace("Composed frame message %x", message);
     if (message == WM_DESTROY)
-        DestroyOverlay(record.window);
+        DestroyOverlay(record);
     // The frame under the overlay, reached while the overlay is not above
     // it yet: the button's zone still acts as the button.
     const POINT at = {(SHORT)LOWORD(lParam), (SHORT)HIWORD(lParam)};
     if ((message == WM_NCLBUTTONDOWN || message == WM_NCLBUTTONDBLCLK) &&
-        IsWindowVisible(OverlayOf(record.window)) &&
-        ClickButtonAt(record.window, at, message == WM_NCLBUTTONDBLCLK))
+        IsWindowVisible(OverlayOf(record)) &&
+        ClickButtonAt(record, at, message == WM_NCLBUTTONDBLCLK))
         return 0;
     const LRESULT answer = PassThrough(record, message, wParam, lParam);
     switch (message) {
@@ -201,11 +201,11 @@ static LRESULT HandleComposedFrame(subclassData& record, UINT message, WPARAM wP
     case WM_STYLECHANGED:
     case WM_DISPLAYCHANGE:
     case WM_DPICHANGED:
-    case WM_SYSCOMMAND: FollowWindow(record.window); break;
+    case WM_SYSCOMMAND: FollowWindow(record); break;
     // Activation raises the window after these, past its overlay where the
     // system does not keep owned windows above their owner.
     case WM_ACTIVATE:
-    case WM_NCACTIVATE: FollowWindowLater(record.window); break;
+    case WM_NCACTIVATE: FollowWindowLater(record); break;
     }
     return answer;
 }
@@ -215,7 +215,7 @@ static LRESULT HandleModeChanged(subclassData& record, UINT message, WPARAM wPar
 {
     Trace("Composition changed");
     const LRESULT answer = PassThrough(record, message, wParam, lParam);
-    ApplyButtonMode(record.window);
+    ApplyButtonMode(record);
     return answer;
 }
 
@@ -294,8 +294,8 @@ static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ReleaseHookHoldOfDestroyed(*record);  // nobody can release it any more
     if (message == WM_NCDESTROY) {
         ReleaseAccessibleButton(window);  // its clients lose it with the window
-        if (ComposedWithoutOverlay(window))
-            DestroyOverlay(window);  // its mark goes, also where WM_DESTROY came minimized
+        if (ComposedWithoutOverlay(*record))
+            DestroyOverlay(*record);  // its mark goes, also where WM_DESTROY came minimized
     }
     if (message == CaptionMessage())
         return AnswerCaptionControl(*record, wParam, lParam);
@@ -304,7 +304,7 @@ static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         return object;
     if (ChangesSystemLooks(message)) {  // in every state of the window
         ForgetSystemLooks();
-        FollowWindowLater(window);  // an overlay asks where the caption buttons went
+        FollowWindowLater(*record);  // an overlay asks where the caption buttons went
     }
     if (message == WM_INITMENUPOPUP)
         return HandleInitMenuPopup(*record, message, wParam, lParam);
@@ -321,16 +321,16 @@ static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     if (handler == HANDLER_MODE_CHANGED)
         return HandleModeChanged(*record, message, wParam, lParam);
-    if (OverlayOf(window) != nullptr)  // in every state of the window: it follows them all
+    if (OverlayOf(*record) != nullptr)  // in every state of the window: it follows them all
         return HandleComposedFrame(*record, message, wParam, lParam);
     if (IsIconic(window)) {
         Trace("Window minimized so ignoring messages.");
         return PassThrough(*record, message, wParam, lParam);
     }
     LONG style = GetWindowLongW(window, GWL_STYLE);
-    if (ComposedWithoutOverlay(window)) {
+    if (ComposedWithoutOverlay(*record)) {
         if (message == WM_DESTROY)
-            DestroyOverlay(window);  // its mark goes with it
+            DestroyOverlay(*record);  // its mark goes with it
         return PassThrough(*record, message, wParam, lParam);
     }
     if ((style & VISIBLE_CAPTION) != VISIBLE_CAPTION)

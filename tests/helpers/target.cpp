@@ -49,6 +49,16 @@ LRESULT CALLBACK PassNothing(int, WPARAM, LPARAM)
 }
 
 HHOOK keypadHook;
+HHOOK refusingOverlays;  // the application's CBT hook that refuses our overlays
+
+LRESULT CALLBACK RefuseOverlays(int code, WPARAM wParam, LPARAM lParam)
+{
+    wchar_t name[64] = {};
+    if (code == HCBT_CREATEWND && GetClassNameW((HWND)wParam, name, 64) &&
+        lstrcmpW(name, VORLINT_OVERLAY_CLASS) == 0)
+        return 1;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
 std::map<WPARAM, LONG> keypadDiscarded;  // key presses, by virtual key
 
 bool IsKeypadKey(WPARAM key)
@@ -838,6 +848,13 @@ LRESULT CALLBACK Control(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         ImmReleaseContext(mainWindow, context);
         return open;
     }
+    case TARGET_REFUSE_OVERLAYS:
+        if (wParam != 0 && refusingOverlays == nullptr)
+            refusingOverlays =
+                SetWindowsHookExW(WH_CBT, RefuseOverlays, nullptr, GetCurrentThreadId());
+        else if (wParam == 0 && refusingOverlays != nullptr && UnhookWindowsHookEx(refusingOverlays))
+            refusingOverlays = nullptr;
+        return refusingOverlays != nullptr ? 1 : 0;
     case TARGET_POOL_BLOCKS: {
         LRESULT blocks = 0;
         HANDLE heap = GetProcessHeap();

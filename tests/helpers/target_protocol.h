@@ -5,6 +5,7 @@
 #pragma once
 #include <windows.h>
 #include "core/module_hold.h"
+#include "subclass/record_side.h"
 
 #define TARGET_CLASS L"VorlintTarget"
 #define TARGET_CONTROL_CLASS L"VorlintTargetControl"
@@ -81,6 +82,8 @@ enum {
                                         // unmapped (as TARGET_FREE_LIBRARY); returns the
                                         // longest call's microseconds, or -1 if it stayed
     TARGET_SHARE_ENTRIES,               // wParam window: entries of ours in its system menu
+    TARGET_REFUSE_OVERLAYS,             // wParam 1: the main thread's own CBT hook refuses
+                                        // to create a window of the overlay class; 0: no more
 };
 // What TARGET_MEMORY_KB reads, as the system reports it of the process.
 enum TargetMemory { MEMORY_PRIVATE, MEMORY_RESIDENT };
@@ -136,7 +139,8 @@ enum TargetKind {
 enum { OWN_BAND_HEIGHT = 32, OWN_BUTTON_WIDTH = 46, OWN_BUTTONS = 3 };
 #define OWN_CAPTION_CLASS L"VorlintTargetOwnCaption"
 #define KNOWN_OWN_CAPTION_CLASS L"Chrome_WidgetWin_1"
-// A link and 126 records of eight pointer-sized fields: 4036 bytes with 32-bit pointers.
-enum { POOL_BLOCK_BYTES = (1 + 8 * 126) * sizeof(void*) };
+// A link and 126 records of eight pointer-sized fields (4036 bytes with 32-bit
+// pointers), and the 126 records' sides after them, in one heap block.
+enum { POOL_BLOCK_BYTES = sizeof(RecordPoolBlockWithSides) };
 
 int RunTarget(int argc, wchar_t** argv);
