@@ -15,7 +15,7 @@ set(cases
     "button/geometry.cpp|#include \"subclass/window_proc.h\"|button/geometry (button) climbs to subclass/window_proc (procedures)"
     "subclass/registry.cpp|#include \"access/access_service.h\"|subclass/registry (record) climbs to access/access_service (access)"
     "button/system_menu.cpp|#include \"subclass/registry.h\"|button/system_menu (button) looks the record up outside its room's doors"
-    "access/access_service.cpp|#include \"subclass/registry.h\"|access/access_service (access) looks the record up outside its room's doors"
+    "access/title_bar_object.cpp|#include \"subclass/registry.h\"|access/title_bar_object (access) looks the record up outside its room's doors"
     "attic/stray.cpp|#include \"core/trace.h\"|attic/stray: in no room")
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" parts "${case}")
