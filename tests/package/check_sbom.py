@@ -23,10 +23,10 @@ SIGNATURE = SBOM + ".p7s"
 
 
 def validate(document, schemas):
-    spec = document.get("specVersion")
-    if spec not in ("1.5", "1.6", "1.7"):
-        return [f"specVersion {spec!r}: 1.5 or later is asked for"]
-    path = os.path.join(schemas, f"bom-{spec}.SNAPSHOT.schema.json")
+    version = document.get("specVersion")
+    if version not in ("1.5", "1.6", "1.7"):
+        return [f"specVersion {version!r}: 1.5 or later is asked for"]
+    path = os.path.join(schemas, f"bom-{version}.SNAPSHOT.schema.json")
     with open(path, encoding="utf-8") as f:
         schema = json.load(f)
     # The schema names its neighbours (SPDX licence ids, JSF) by file name.
