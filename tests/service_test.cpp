@@ -6,7 +6,6 @@
 // (button_layout.h); the service itself is known only by its lines.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -208,20 +207,6 @@ long OtherShareState()
     const std::string settings = peer.Output();
     const size_t at = settings.find(" shareState=");
     return at == std::string::npos ? -1 : strtol(settings.c_str() + at + 12, nullptr, 10);
-}
-
-DWORD ChildOf(DWORD parent, const wchar_t* exe)
-{
-    DWORD found = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !found;
-         ok = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, exe) == 0)
-            found = entry.th32ProcessID;
-    CloseHandle(snapshot);
-    return found;
 }
 
 std::string Decorated(HWND window, int width)

@@ -4,7 +4,6 @@
 // other one of this width. Runs in the 64-bit prefix.
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <tlhelp32.h>
 
 #include <string>
 
@@ -40,20 +39,6 @@ long Field(const std::string& settings, const char* name)
     if (at == std::string::npos)
         return -12345;
     return strtol(settings.c_str() + at + strlen(name) + 2, nullptr, 10);
-}
-
-DWORD ChildOf(DWORD parent, const wchar_t* exe)
-{
-    DWORD found = 0;
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !found;
-         ok = Process32NextW(snapshot, &entry))
-        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, exe) == 0)
-            found = entry.th32ProcessID;
-    CloseHandle(snapshot);
-    return found;
 }
 
 // A process that does not end in time is ended here, so that it holds up nothing.

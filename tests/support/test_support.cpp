@@ -3,6 +3,8 @@
 #include "test_support.h"
 #include "vorlinthook.h"
 
+#include <tlhelp32.h>
+
 #include <utility>
 
 static std::vector<LoggedMessage> messageLog;
@@ -367,4 +369,20 @@ HWND WaitForNotepadOf(DWORD processId)
         EnumWindows(FindNotepad, (LPARAM)&wanted);
     }
     return wanted.second;
+}
+
+DWORD ChildOf(DWORD parent, const wchar_t* exe)
+{
+    DWORD found = 0;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL ok = Process32FirstW(snapshot, &entry); ok && !found;
+         ok = Process32NextW(snapshot, &entry))
+        if (entry.th32ParentProcessID == parent && _wcsicmp(entry.szExeFile, exe) == 0)
+            found = entry.th32ProcessID;
+    CloseHandle(snapshot);
+    return found;
 }

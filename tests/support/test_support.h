@@ -68,6 +68,9 @@ unsigned Rgb(COLORREF colour);  // 0xRRGGBB
 std::wstring ModuleFolder();    // folder of the running program, with a slash
 std::wstring LibraryPath();     // the built vorlinthook.dll
 
+// The id of a process of that file name that parent started, or 0.
+DWORD ChildOf(DWORD parent, const wchar_t* exe);
+
 // A child process, ended when the object goes.
 class ChildProcess {
 public:
