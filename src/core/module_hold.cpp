@@ -3,7 +3,6 @@
 #include "core/module_hold.h"
 
 #include <tlhelp32.h>
-#include <winternl.h>
 
 #include "core/process_state.h"
 #include "core/trace.h"
@@ -174,13 +173,10 @@ void StartModuleHold()
     module.callsSlot = TlsAlloc();
 }
 
-// Read from the thread's block as TlsGetValue reads it, without the last
-// error that TlsGetValue clears: a message passed through leaves the
+// TlsGetValue clears the last error: a message passed through leaves the
 // application's last error as it was.
 static ThreadCalls* SlotValue(DWORD slot)
 {
-    if (slot < 64)
-        return (ThreadCalls*)NtCurrentTeb()->TlsSlots[slot];
     const DWORD error = GetLastError();
     ThreadCalls* value = (ThreadCalls*)TlsGetValue(slot);
     SetLastError(error);
