@@ -785,6 +785,16 @@ TEST_F(AccessibleButton, HostileClientsLeaveNothingBehind)
     ASSERT_TRUE(target_.Start(L"Accessible hostile"));
     const HWND main = Decorate(target_);
     const int kClients = 8, kRounds = 25;
+    // One client alone first: this process's own side of the requests sets
+    // itself up at its first one, and in Wine 8's 64-bit build that set-up
+    // now and then calls through a null pointer when eight threads make
+    // their first requests at once (a fault in this process, not the target).
+    ClientRun first = {main, 1, 0};
+    HANDLE alone = CreateThread(nullptr, 0, RunClient, &first, 0, nullptr);
+    ASSERT_NE(alone, nullptr);
+    EXPECT_EQ(WaitForSingleObject(alone, 60000), WAIT_OBJECT_0);
+    CloseHandle(alone);
+    EXPECT_EQ(first.answered, 1);
     ClientRun runs[kClients];
     HANDLE threads[kClients];
     for (int i = 0; i < kClients; ++i) {
