@@ -3,6 +3,9 @@
 #include "core/module_hold.h"
 
 #include <tlhelp32.h>
+#include <winternl.h>
+
+#include <cstddef>
 
 #include "core/process_state.h"
 #include "core/trace.h"
@@ -173,10 +176,27 @@ void StartModuleHold()
     module.callsSlot = TlsAlloc();
 }
 
-// TlsGetValue clears the last error: a message passed through leaves the
-// application's last error as it was.
+// Read from the thread's block as TlsGetValue reads it, with no call and
+// without the last error that TlsGetValue clears: a message passed through
+// leaves the application's last error as it was. The read is the segment's
+// own, which the compiler's bounds checks take no view of.
 static ThreadCalls* SlotValue(DWORD slot)
 {
+    static_assert(offsetof(TEB, TlsSlots) == (sizeof(void*) == 8 ? 0x1480 : 0xE10),
+                  "the thread block's slots where the system keeps them");
+    if (slot < TLS_MINIMUM_AVAILABLE) {
+        ThreadCalls* value;
+#ifdef _WIN64
+        __asm__ volatile("movq %%gs:%c1(,%2,8), %0"
+                         : "=r"(value)
+                         : "i"(offsetof(TEB, TlsSlots)), "r"((ULONG_PTR)slot));
+#else
+        __asm__ volatile("movl %%fs:%c1(,%2,4), %0"
+                         : "=r"(value)
+                         : "i"(offsetof(TEB, TlsSlots)), "r"((ULONG_PTR)slot));
+#endif
+        return value;
+    }
     const DWORD error = GetLastError();
     ThreadCalls* value = (ThreadCalls*)TlsGetValue(slot);
     SetLastError(error);
