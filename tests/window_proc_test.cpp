@@ -374,6 +374,39 @@ TEST(Routing, HandlerOfEveryMessage)
         EXPECT_EQ(HandlerFor(message), HANDLER_NONE) << std::hex << message;
 }
 
+// What the gate hands straight on: only messages that no step of either
+// procedure acts on, and that do not look at the host.
+TEST(Routing, WhatGoesStraightOnAtTheGate)
+{
+    const UINT acted[] = {
+        WM_NULL,          WM_GETOBJECT,       WM_INITMENUPOPUP,  WM_SYSCOMMAND,
+        WM_NCDESTROY,     WM_DESTROY,         WM_NCPAINT,        WM_PAINT,
+        WM_SYNCPAINT,     WM_NCHITTEST,       WM_NCACTIVATE,     WM_ACTIVATE,
+        WM_MOUSEACTIVATE, WM_WINDOWPOSCHANGED, WM_SETTINGCHANGE, WM_THEMECHANGED,
+        WM_DISPLAYCHANGE, WM_DPICHANGED,      WM_SIZE,           WM_SHOWWINDOW,
+        WM_ENABLE,        WM_STYLECHANGED,    WM_SETTEXT,        WM_NCLBUTTONDOWN,
+        WM_NCLBUTTONDBLCLK, WM_DWMCOMPOSITIONCHANGED};
+    for (UINT message : acted)
+        EXPECT_FALSE(PassesUntouched(message)) << std::hex << message;
+    const UINT childActed[] = {WM_NULL,     WM_NCDESTROY, WM_NCLBUTTONDOWN, WM_PAINT,
+                               WM_NCHITTEST, WM_NCPAINT,  WM_ERASEBKGND,    WM_SYNCPAINT};
+    for (UINT message : childActed)
+        EXPECT_FALSE(ChildPassesUntouched(message)) << std::hex << message;
+    for (UINT message : {(UINT)(WM_USER + 7), (UINT)(WM_APP + 1), (UINT)WM_MOUSEMOVE,
+                         (UINT)WM_SETCURSOR, (UINT)WM_NCMOUSEMOVE, (UINT)WM_KEYDOWN,
+                         (UINT)WM_TIMER, (UINT)WM_COMMAND, 0x10000u, 0xFFFFFFFFu}) {
+        EXPECT_TRUE(PassesUntouched(message)) << std::hex << message;
+        EXPECT_TRUE(ChildPassesUntouched(message)) << std::hex << message;
+    }
+    // Whatever either handler table routes never goes straight on.
+    for (UINT message = 0; message <= 0xFFFF; ++message) {
+        if (HandlerFor(message) != HANDLER_NONE)
+            EXPECT_FALSE(PassesUntouched(message)) << std::hex << message;
+        if (ChildHandlerFor(message) != CHILD_NONE)
+            EXPECT_FALSE(ChildPassesUntouched(message)) << std::hex << message;
+    }
+}
+
 // Every share state but 0 keeps the windows decorated; 0 releases them.
 TEST_F(Decorated, OnlyShareStateZeroReleases)
 {

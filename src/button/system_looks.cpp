@@ -4,17 +4,6 @@
 #include "button/geometry.h"
 #include "button/paint.h"
 
-bool ChangesSystemLooks(UINT message)
-{
-    switch (message) {
-    case WM_SETTINGCHANGE:
-    case WM_DPICHANGED:
-    case WM_THEMECHANGED:
-    case WM_DISPLAYCHANGE: return true;
-    default: return false;
-    }
-}
-
 // What was read from the system or composed with its looks is read and
 // composed again at the next paint.
 void ForgetSystemLooks()

@@ -5,5 +5,15 @@
 
 // Messages that say the system's metrics, theme, DPI or display changed:
 // the caption metrics and the composed faces kept from before are forgotten.
-bool ChangesSystemLooks(UINT message);
+// Inline: every message asks it.
+inline bool ChangesSystemLooks(UINT message)
+{
+    switch (message) {
+    case WM_SETTINGCHANGE:
+    case WM_DPICHANGED:
+    case WM_THEMECHANGED:
+    case WM_DISPLAYCHANGE: return true;
+    default: return false;
+    }
+}
 void ForgetSystemLooks();

@@ -11,6 +11,7 @@
 #include "core/shared_settings.h"
 #include "core/trace.h"
 #include "subclass/control_channel.h"
+#include "subclass/host_watch.h"
 #include "subclass/registry.h"
 
 static void PostRepaintToParent(const subclassData& record)
@@ -64,6 +65,13 @@ ChildHandler ChildHandlerFor(UINT message)
     }
 }
 
+// Nor the gate's look at the host or the caption control message.
+bool ChildPassesUntouched(UINT message)
+{
+    return ChildHandlerFor(message) == CHILD_NONE && message != CaptionMessage() &&
+           message != WM_NCDESTROY && !LooksAtHost(message);
+}
+
 // Whether the child's state (minimized or hidden) passes every message
 // through, with the trace line that says why.
 static bool InPassThroughState(HWND window)
@@ -83,7 +91,8 @@ static LRESULT ChildProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 {
     Trace("Entering ChildWindowProc for msg: %x, hwnd: %x", message, window);
     LRESULT answer;
-    subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_CHILD, &answer);
+    subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_CHILD,
+                                          ChildPassesUntouched(message), &answer);
     if (record == nullptr)
         return answer;
     if (message == CaptionMessage()) {  // only sends act (control_channel.h)

@@ -15,21 +15,6 @@ HostVerdict JudgeHost(const HostFacts& facts)
     return facts.seenStands ? HOST_PRESENT : HOST_GONE;
 }
 
-bool LooksAtHost(UINT message)
-{
-    switch (message) {
-    case WM_NCPAINT:
-    case WM_PAINT:
-    case WM_SYNCPAINT:
-    case WM_NCACTIVATE:
-    case WM_ACTIVATE:
-    case WM_MOUSEACTIVATE:
-    case WM_NCHITTEST:
-    case WM_WINDOWPOSCHANGED: return true;
-    default: return false;
-    }
-}
-
 static LONG64 Pack(HWND window, DWORD process)
 {
     return (LONG64)(((ULONG64)process << 32) | (ULONG64)(ULONG)(ULONG_PTR)window);

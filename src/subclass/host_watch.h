@@ -24,7 +24,21 @@ HostVerdict JudgeHost(const HostFacts& facts);
 // activate, move or hit-test it, as the user's use of the window brings.
 // The first look is the frame paint that ends each decoration, while the
 // decorating host is in the block.
-bool LooksAtHost(UINT message);
+// Inline: every message asks it.
+inline bool LooksAtHost(UINT message)
+{
+    switch (message) {
+    case WM_NCPAINT:
+    case WM_PAINT:
+    case WM_SYNCPAINT:
+    case WM_NCACTIVATE:
+    case WM_ACTIVATE:
+    case WM_MOUSEACTIVATE:
+    case WM_NCHITTEST:
+    case WM_WINDOWPOSCHANGED: return true;
+    default: return false;
+    }
+}
 
 // Reads the facts and judges them; a new main window is remembered.
 HostVerdict LookAtHost();

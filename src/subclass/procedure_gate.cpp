@@ -12,7 +12,7 @@
 #include "subclass/registry.h"
 
 subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                             ProcedureKind kind, LRESULT* answer)
+                             ProcedureKind kind, bool untouched, LRESULT* answer)
 {
     const bool child = kind == PROCEDURE_CHILD;
     *answer = 0;
@@ -25,6 +25,12 @@ subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     if (record == nullptr) {
         Trace("Unable to Locate %x", window);
+        return nullptr;
+    }
+    // The one read more a message passed through pays: the share state,
+    // since share state 0 releases the window at any message.
+    if (untouched && record->state != RECORD_PASSING_ON && ShareState() != 0) {
+        *answer = PassThrough(*record, message, wParam, lParam);
         return nullptr;
     }
     if (record->state == RECORD_PASSING_ON) {

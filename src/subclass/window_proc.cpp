@@ -17,6 +17,7 @@
 #include "core/trace.h"
 #include "subclass/caption_hook.h"
 #include "subclass/control_channel.h"
+#include "subclass/host_watch.h"
 #include "subclass/overlay.h"
 #include "subclass/registry.h"
 
@@ -250,6 +251,16 @@ WindowHandler HandlerFor(UINT message)
     }
 }
 
+// Nor the gate's look at the host, the caption control message, the
+// accessible object's question, the system looks' forgetting, the system
+// menu's entries or the accessible button's change notes.
+bool PassesUntouched(UINT message)
+{
+    return HandlerFor(message) == HANDLER_NONE && message != CaptionMessage() &&
+           message != WM_GETOBJECT && message != WM_INITMENUPOPUP && !LooksAtHost(message) &&
+           !ChangesSystemLooks(message) && !ChangesButtonShowing(message);
+}
+
 static void TraceRouted(UINT message)
 {
     switch (message) {
@@ -287,7 +298,8 @@ static LRESULT Route(WindowHandler handler, subclassData& record, UINT message, 
 static LRESULT RouteMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     LRESULT answer;
-    subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_TOP_LEVEL, &answer);
+    subclassData* record = EnterProcedure(window, message, wParam, lParam, PROCEDURE_TOP_LEVEL,
+                                          PassesUntouched(message), &answer);
     if (record == nullptr)
         return answer;
     if (message == WM_NCDESTROY && record->hook != nullptr)
