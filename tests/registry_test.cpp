@@ -262,6 +262,25 @@ TEST_F(Registry, TheIndexHoldsOnlyWindowsAliveUnderOurProcedure)
     EXPECT_FALSE(exists);
 }
 
+// Our procedure installed, the window is in the index before its first
+// message: no message of it walks the list, however long the list is.
+TEST_F(Registry, ADecoratedWindowIsIndexedBeforeItsFirstMessage)
+{
+    std::vector<HWND> ahead = MakeWindows(300);
+    for (HWND h : ahead)
+        FindOrAddSubclassData(h);
+    HWND window = MakeOurWindows(1)[0];
+    EXPECT_TRUE(Indexed(window));
+    subclassData* record = IndexedRecordUnlocked(window);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record, FindSubclassData(window));
+    // Released, it leaves the index; decorated again, it is back at once.
+    RestoreOriginalProc(*record);
+    EXPECT_FALSE(Indexed(window));
+    Subclass(parent_, window);
+    EXPECT_EQ(IndexedRecordUnlocked(window), record);
+}
+
 // A record that the purge frees leaves the index with it, and when it is
 // handed out again it is found under its new window only.
 TEST_F(Registry, APurgedRecordLeavesTheIndexAndIsFoundUnderItsNewWindowOnly)

@@ -3,9 +3,6 @@
 #include "core/module_hold.h"
 
 #include <tlhelp32.h>
-#include <winternl.h>
-
-#include <cstddef>
 
 #include "core/process_state.h"
 #include "core/trace.h"
@@ -176,27 +173,11 @@ void StartModuleHold()
     module.callsSlot = TlsAlloc();
 }
 
-// Read from the thread's block as TlsGetValue reads it, with no call and
-// without the last error that TlsGetValue clears: a message passed through
-// leaves the application's last error as it was. The read is the segment's
-// own, which the compiler's bounds checks take no view of.
+// A slot past the block's own.
 static ThreadCalls* SlotValue(DWORD slot)
 {
-    static_assert(offsetof(TEB, TlsSlots) == (sizeof(void*) == 8 ? 0x1480 : 0xE10),
-                  "the thread block's slots where the system keeps them");
-    if (slot < TLS_MINIMUM_AVAILABLE) {
-        ThreadCalls* value;
-#ifdef _WIN64
-        __asm__ volatile("movq %%gs:%c1(,%2,8), %0"
-                         : "=r"(value)
-                         : "i"(offsetof(TEB, TlsSlots)), "r"((ULONG_PTR)slot));
-#else
-        __asm__ volatile("movl %%fs:%c1(,%2,4), %0"
-                         : "=r"(value)
-                         : "i"(offsetof(TEB, TlsSlots)), "r"((ULONG_PTR)slot));
-#endif
-        return value;
-    }
+    if (slot < TLS_MINIMUM_AVAILABLE)
+        return ValueInThreadBlock(slot);
     const DWORD error = GetLastError();
     ThreadCalls* value = (ThreadCalls*)TlsGetValue(slot);
     SetLastError(error);
@@ -206,7 +187,7 @@ static ThreadCalls* SlotValue(DWORD slot)
 // The thread's own count, made at its first call (the one interlocked step a
 // thread takes for it); null where there is no slot or no memory, and such a
 // thread counts in the shared word.
-static ThreadCalls* OwnCalls()
+ThreadCalls* OwnCalls()
 {
     const DWORD slot = module.callsSlot;
     if (slot == TLS_OUT_OF_INDEXES)
@@ -284,38 +265,24 @@ void ReleaseModuleHold()
 // A thread's own count is written by that thread alone: no interlocked step
 // for a call. The dropping thread reads every count around its look at the
 // threads, and a thread it stopped to look at has its count written through.
-OurCall::OurCall() : counted_(OwnCalls())
+//
+// A thread's outermost call that ends with nothing of ours installed wakes
+// the dropping thread before its count falls. Any such end counts, so a drop
+// whose look overlapped one is looked at again.
+void QuietCallEnds()
 {
-    if (counted_)
-        counted_->calls = counted_->calls + 1;
-    else
-        InterlockedIncrement(&module.calls);
+    InterlockedIncrement(&module.quietEnds);
+    if (module.selfHeld)
+        StartDropper();
 }
 
-// A thread's outermost call that ends with nothing of ours installed wakes
-// the dropping thread before its count falls: after the fall this thread
-// runs only its return, and that is what the dropping thread waits to see
-// it out of. Any such end counts, so a drop whose look overlapped one is
-// looked at again.
-OurCall::~OurCall()
+void SharedCallEnds()
 {
-    if (counted_ == nullptr) {
-        for (;;) {
-            const LONG calls = module.calls;
-            if (calls == 1 && module.holds == 0) {
-                InterlockedIncrement(&module.quietEnds);
-                if (module.selfHeld)
-                    StartDropper();
-            }
-            if (InterlockedCompareExchange(&module.calls, calls - 1, calls) == calls)
-                return;
-        }
+    for (;;) {
+        const LONG calls = module.calls;
+        if (calls == 1 && module.holds == 0)
+            QuietCallEnds();
+        if (InterlockedCompareExchange(&module.calls, calls - 1, calls) == calls)
+            return;
     }
-    const LONG calls = counted_->calls;
-    if (calls == 1 && module.holds == 0) {
-        InterlockedIncrement(&module.quietEnds);
-        if (module.selfHeld)
-            StartDropper();
-    }
-    counted_->calls = calls - 1;
 }

@@ -18,6 +18,11 @@
 // application exits; a versioned file name lets a new version load beside it.
 #pragma once
 #include <windows.h>
+#include <winternl.h>
+
+#include <stddef.h>
+
+#include "core/process_state.h"
 
 // Time before a dropping thread's first look at where the threads are, and
 // the longest between two looks (each wait twice the last).
@@ -45,8 +50,7 @@ void HoldModule();
 void ReleaseModuleHold();
 
 // Around the body of every entry point the system calls: window procedures
-// and hook procedures.
-struct ThreadCalls;
+// and hook procedures. Inline, as every message pays it.
 struct OurCall {
     OurCall();
     ~OurCall();
@@ -56,5 +60,60 @@ struct OurCall {
 private:
     ThreadCalls* counted_;  // the thread's own count, or null: the shared one
 };
+
+// The thread's value in one of the block's own slots, read as TlsGetValue
+// reads it, with no call and without the last error that TlsGetValue
+// clears: a message passed through leaves the application's last error as
+// it was. The load is the segment's own, which the compiler's bounds checks
+// take no view of.
+inline ThreadCalls* ValueInThreadBlock(DWORD slot)
+{
+    static_assert(offsetof(TEB, TlsSlots) == (sizeof(void*) == 8 ? 0x1480 : 0xE10),
+                  "the thread block's slots where the system keeps them");
+    ThreadCalls* value;
+#ifdef _WIN64
+    __asm__ volatile("movq %%gs:%c1(,%2,8), %0"
+                     : "=r"(value)
+                     : "i"(offsetof(TEB, TlsSlots)), "r"((ULONG_PTR)slot));
+#else
+    __asm__ volatile("movl %%fs:%c1(,%2,4), %0"
+                     : "=r"(value)
+                     : "i"(offsetof(TEB, TlsSlots)), "r"((ULONG_PTR)slot));
+#endif
+    return value;
+}
+
+// The steps of a call that are not every call's (module_hold.cpp): a
+// thread's first call, which makes its count; a call counted in the shared
+// word; and the end of a thread's outermost call with nothing of ours
+// installed, which wakes the dropping thread.
+ThreadCalls* OwnCalls();
+void SharedCallEnds();
+void QuietCallEnds();
+
+inline OurCall::OurCall()
+{
+    const DWORD slot = processState.module.callsSlot;
+    ThreadCalls* own = slot < TLS_MINIMUM_AVAILABLE ? ValueInThreadBlock(slot) : nullptr;
+    counted_ = own ? own : OwnCalls();
+    if (counted_)
+        counted_->calls = counted_->calls + 1;
+    else
+        InterlockedIncrement(&processState.module.calls);
+}
+
+// After the fall this thread runs only its return, and that is what the
+// dropping thread waits to see it out of.
+inline OurCall::~OurCall()
+{
+    if (counted_ == nullptr) {
+        SharedCallEnds();
+        return;
+    }
+    const LONG calls = counted_->calls;
+    if (calls == 1 && processState.module.holds == 0)
+        QuietCallEnds();
+    counted_->calls = calls - 1;
+}
 // Calls of ours on the stacks of every thread of the process.
 LONG CallsOnStacks();

@@ -10,16 +10,6 @@ UINT CheckHookMessage(UINT value)
                : (UINT)DEFAULT_HOOK_MESSAGE;
 }
 
-UINT CheckCaptionMessage(UINT value)
-{
-    return value == WM_NULL ? value : (UINT)WM_NULL;
-}
-
-LONG CheckShareState(LONG value)
-{
-    return value == 0 || value == 1 || value == 2 ? value : (LONG)DEFAULT_SHARE_STATE;
-}
-
 LONG CheckPauseItemEnabled(LONG value)
 {
     return value == 0 || value == 1 ? value : (LONG)DEFAULT_PAUSE_ITEM_ENABLED;
@@ -54,11 +44,6 @@ static HWND CheckedHandle(volatile HWND* field)
 }
 
 UINT HookMessage() { return CheckHookMessage(*(volatile UINT*)&sharedSettings.hookMessage); }
-UINT CaptionMessage()
-{
-    return CheckCaptionMessage(*(volatile UINT*)&sharedSettings.captionMessage);
-}
-LONG ShareState() { return CheckShareState(*(volatile LONG*)&sharedSettings.shareState); }
 LONG PauseItemEnabled()
 {
     return CheckPauseItemEnabled(*(volatile LONG*)&sharedSettings.pauseItemEnabled);

@@ -16,8 +16,15 @@ struct HandleFacts {
 };
 
 UINT CheckHookMessage(UINT value);
-UINT CheckCaptionMessage(UINT value);  // nothing assigns it: only WM_NULL passes
-LONG CheckShareState(LONG value);
+// Inline, as every message a procedure of ours takes asks the two fields.
+inline UINT CheckCaptionMessage(UINT value)  // nothing assigns it: only WM_NULL passes
+{
+    return value == WM_NULL ? value : (UINT)WM_NULL;
+}
+inline LONG CheckShareState(LONG value)
+{
+    return value == 0 || value == 1 || value == 2 ? value : (LONG)DEFAULT_SHARE_STATE;
+}
 LONG CheckPauseItemEnabled(LONG value);
 BYTE CheckWindowToggleDisabled(BYTE value);  // a boolean byte: 0 or 1
 // At most the window's width, and not negative.
@@ -27,8 +34,14 @@ HWND CheckWindowHandle(HWND value, const HandleFacts& facts);
 
 // The block's fields as a target may use them.
 UINT HookMessage();
-UINT CaptionMessage();
-LONG ShareState();
+inline UINT CaptionMessage()
+{
+    return CheckCaptionMessage(*(volatile UINT*)&sharedSettings.captionMessage);
+}
+inline LONG ShareState()
+{
+    return CheckShareState(*(volatile LONG*)&sharedSettings.shareState);
+}
 LONG PauseItemEnabled();
 BYTE WindowToggleDisabled();
 HWND MainWindow();

@@ -12,6 +12,7 @@
 #include "core/trace.h"
 #include "subclass/control_channel.h"
 #include "subclass/host_watch.h"
+#include "subclass/procedure_gate.h"
 #include "subclass/registry.h"
 
 static void PostRepaintToParent(const subclassData& record)

@@ -1,7 +1,7 @@
 // The entry gate that WindowProc and ChildWindowProc both open with: the
 // window's record looked up, a destroyed window passed on, a window that
 // should no longer be ours released.
-#include "subclass/window_proc.h"
+#include "subclass/procedure_gate.h"
 
 #include "core/module_hold.h"
 #include "core/settings_checks.h"
@@ -11,13 +11,12 @@
 #include "subclass/host_watch.h"
 #include "subclass/registry.h"
 
-subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                             ProcedureKind kind, bool untouched, LRESULT* answer)
+subclassData* EnterProcedureFound(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                  ProcedureKind kind, subclassData* record, bool exists,
+                                  LRESULT* answer)
 {
     const bool child = kind == PROCEDURE_CHILD;
     *answer = 0;
-    bool exists = false;
-    subclassData* record = FindRecordForProcedure(window, message == WM_NCDESTROY, &exists);
     if (!exists) {
         Trace(child ? "Unsubclassing at ChildWindowProc entry" : "Unsubclassing at WindowProc entry");
         UnSubclass(window, child);
@@ -25,12 +24,6 @@ subclassData* EnterProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lP
     }
     if (record == nullptr) {
         Trace("Unable to Locate %x", window);
-        return nullptr;
-    }
-    // The one read more a message passed through pays: the share state,
-    // since share state 0 releases the window at any message.
-    if (untouched && record->state != RECORD_PASSING_ON && ShareState() != 0) {
-        *answer = PassThrough(*record, message, wParam, lParam);
         return nullptr;
     }
     if (record->state == RECORD_PASSING_ON) {

@@ -21,14 +21,6 @@ struct InsertionPoint {
     subclassData* stopped;  // null at the end
 };
 
-// Fibonacci hashing: handles differ in the low word (a table slot) and in the
-// high word (the slot's generation).
-LiveWindow& LiveSlot(HWND window)
-{
-    const UINT32 key = (UINT32)(UINT_PTR)window;
-    return registry.liveIndex[(key * 2654435761u) >> (32 - LIVE_INDEX_BITS)];
-}
-
 // Under registryLock, whenever a record leaves the active list or its window
 // leaves our procedure.
 void ForgetLiveRecord(const subclassData* record)
@@ -242,29 +234,18 @@ subclassData* FindSubclassData(HWND window)
     return found;
 }
 
-// Without the lock: a slot is written whole under it, and a record stays in
-// pool memory until the pool goes. A hit is a record keyed by this window,
-// alive while its own procedure runs, and the one record a live window has:
-// only a dead window's record is ever handed out again, and it leaves the
-// index and loses its key first.
-static subclassData* IndexedRecordUnlocked(HWND window)
+void IndexLiveRecord(subclassData& record)
 {
-    const LiveWindow& slot = LiveSlot(window);
-    subclassData* record = *(subclassData* const volatile*)&slot.record;
-    if (window == nullptr || record == nullptr)
-        return nullptr;
-    return *(HWND const volatile*)&record->window == window ? record : nullptr;
+    EnterCriticalSection(&registry.registryLock);
+    HWND window = record.window;
+    if (window != nullptr && IsWindow(window) && RunsOurProcedure(record))
+        LiveSlot(window) = LiveWindow{window, &record};
+    LeaveCriticalSection(&registry.registryLock);
 }
 
 // IsWindow and the procedure read send nothing, so they may run under the lock.
-subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists)
+subclassData* FindRecordUnderLock(HWND window, bool lastMessage, bool* exists)
 {
-    if (!lastMessage) {
-        if (subclassData* found = IndexedRecordUnlocked(window)) {
-            *exists = true;
-            return found;
-        }
-    }
     EnterCriticalSection(&registry.registryLock);
     subclassData* found = IndexedRecord(window);
     if (found) {

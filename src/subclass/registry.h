@@ -4,6 +4,7 @@
 // detach step.
 #pragma once
 #include <windows.h>
+#include "core/process_state.h"
 #include "subclass/subclass_data.h"
 
 // Lifetime. StartRegistry fails, starting nothing, without a heap; the other
@@ -49,8 +50,44 @@ subclassData* FindOrAddSubclassData(HWND window);  // null only without memory
 // (lastMessage true) and takes it out, or until its original procedure is put
 // back. Every such restore goes through RestoreOriginalProc. A hit in the
 // index is read without the lock (no interlocked step); a miss, and the
-// last message, take it.
-subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists);
+// last message, take it. Inline, as every message asks it.
+subclassData* FindRecordUnderLock(HWND window, bool lastMessage, bool* exists);
+// Our procedure was just installed in the record's window: its messages find
+// the record in the index from the first one, none of them walks the list.
+void IndexLiveRecord(subclassData& record);
+
+// Fibonacci hashing: handles differ in the low word (a table slot) and in the
+// high word (the slot's generation).
+inline LiveWindow& LiveSlot(HWND window)
+{
+    const UINT32 key = (UINT32)(UINT_PTR)window;
+    return processState.registry.liveIndex[(key * 2654435761u) >> (32 - LIVE_INDEX_BITS)];
+}
+
+// Without the lock: a slot is written whole under it, and a record stays in
+// pool memory until the pool goes. A hit is a record keyed by this window,
+// alive while its own procedure runs, and the one record a live window has:
+// only a dead window's record is ever handed out again, and it leaves the
+// index and loses its key first.
+inline subclassData* IndexedRecordUnlocked(HWND window)
+{
+    const LiveWindow& slot = LiveSlot(window);
+    subclassData* record = *(subclassData* const volatile*)&slot.record;
+    if (window == nullptr || record == nullptr)
+        return nullptr;
+    return *(HWND const volatile*)&record->window == window ? record : nullptr;
+}
+
+inline subclassData* FindRecordForProcedure(HWND window, bool lastMessage, bool* exists)
+{
+    if (!lastMessage) {
+        if (subclassData* found = IndexedRecordUnlocked(window)) {
+            *exists = true;
+            return found;
+        }
+    }
+    return FindRecordUnderLock(window, lastMessage, exists);
+}
 
 // Puts the record's original procedure back with its set-procedure function,
 // only while ours is the window's current procedure: below another party's,

@@ -64,8 +64,10 @@ subclassData* Subclass(HWND parent, HWND window)
             ours = OurProcedure(true);
         }
         record->originalProc = (WNDPROC)record->setProc(window, GWLP_WNDPROC, (LONG_PTR)ours);
-        if (record->originalProc != nullptr)
+        if (record->originalProc != nullptr) {
             HoldModule();  // in the window's chain now
+            IndexLiveRecord(*record);
+        }
         Trace("Adding WindowProc to %x", window);
         // No procedure of ours may have been there to hear of a change since
         // the metrics were read and the faces composed.

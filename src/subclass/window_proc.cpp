@@ -18,6 +18,7 @@
 #include "subclass/caption_hook.h"
 #include "subclass/control_channel.h"
 #include "subclass/host_watch.h"
+#include "subclass/procedure_gate.h"
 #include "subclass/overlay.h"
 #include "subclass/registry.h"
 
