@@ -6,6 +6,7 @@
 
 #include <tlhelp32.h>
 
+#include "main_window.h"
 #include "serve_protocol.h"
 #include "vorlinthook.h"
 #include "vorlinthosting.h"
@@ -569,13 +570,7 @@ void LibraryVersion(const wchar_t* dll, char* out, size_t capacity)
 
 HWND CreateMainWindow()
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VorlintService";
-    RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost service", WS_OVERLAPPED, 0, 0, 0,
-                           0, nullptr, nullptr, wc.hInstance, nullptr);
+    return CreateHostWindow(L"VorlintService", L"#vorlinthost service", MainProc);
 }
 
 // Waits, bounded, for the reader to take what is queued.

@@ -15,6 +15,7 @@
 
 #include <type_traits>
 
+#include "main_window.h"
 #include "serve.h"
 #include "serve_protocol.h"
 #include "vorlinthook.h"
@@ -349,13 +350,7 @@ bool ParseOptions(int argc, wchar_t** argv, Options* options)
 
 HWND CreateMainWindow()
 {
-    WNDCLASSW wc = {};
-    wc.lpfnWndProc = MainProc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"VorlintHost";
-    RegisterClassW(&wc);
-    HWND main = CreateWindowExW(0, wc.lpszClassName, L"#vorlinthost", WS_OVERLAPPED, 0, 0, 0, 0,
-                                nullptr, nullptr, wc.hInstance, nullptr);
+    HWND main = CreateHostWindow(L"VorlintHost", L"#vorlinthost", MainProc);
     VorlintSetMainWindow(main);
     Print("host window 0x%lx", (unsigned long)(UINT_PTR)main);
     return main;
