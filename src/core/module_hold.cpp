@@ -173,7 +173,8 @@ void StartModuleHold()
     module.callsSlot = TlsAlloc();
 }
 
-// A slot past the block's own.
+// From the thread's block where the slot is one of the block's own, else
+// through TlsGetValue with the last error kept.
 static ThreadCalls* SlotValue(DWORD slot)
 {
     if (slot < TLS_MINIMUM_AVAILABLE)

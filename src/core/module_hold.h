@@ -115,5 +115,6 @@ inline OurCall::~OurCall()
         QuietCallEnds();
     counted_->calls = calls - 1;
 }
+
 // Calls of ours on the stacks of every thread of the process.
 LONG CallsOnStacks();

@@ -18,8 +18,8 @@
 #include "subclass/caption_hook.h"
 #include "subclass/control_channel.h"
 #include "subclass/host_watch.h"
-#include "subclass/procedure_gate.h"
 #include "subclass/overlay.h"
+#include "subclass/procedure_gate.h"
 #include "subclass/registry.h"
 
 static const DWORD VISIBLE_CAPTION = WS_VISIBLE | WS_CAPTION;

@@ -33,6 +33,5 @@ ChildHandler ChildHandlerFor(UINT message);
 bool PassesUntouched(UINT message);       // WindowProc's
 bool ChildPassesUntouched(UINT message);  // ChildWindowProc's
 
-
 // Numbers of two window-manager messages that repaint the caption.
 enum { WM_UNNAMED_00AE = 0x00AE, WM_UNNAMED_0D00 = 0x0D00 };
