@@ -82,6 +82,23 @@ inline void PressKey(WORD key, DWORD settleMs)
     Sleep(settleMs);
 }
 
+// In the menu that is open and takes keys: the entry that many Down presses
+// away, chosen with Return.
+inline void ChooseMenuEntry(int downs)
+{
+    for (int i = 0; i < downs; ++i)
+        PressKey(VK_DOWN, 150);
+    PressKey(VK_RETURN, 150);
+}
+
+// A click at p that opens a menu, and that entry chosen.
+inline void ChooseFromMenuOpenedAt(POINT p, int downs)
+{
+    ClickAt(p);
+    Sleep(300);
+    ChooseMenuEntry(downs);
+}
+
 // Two keys held together and let go in the reverse order (Alt+Space), then
 // settleMs for them to take effect.
 inline void PressChord(WORD held, WORD key, DWORD settleMs)

@@ -92,9 +92,7 @@ int wmain(int argc, wchar_t** argv)
     if (wcscmp(argv[1], L"menu") == 0 && argc == 4) {
         Click(topRight.x - 8, middle);
         Sleep(300);
-        for (int i = _wtoi(argv[3]); i > 0; --i)
-            PressKey(VK_DOWN, 150);
-        PressKey(VK_RETURN, 150);
+        ChooseMenuEntry(_wtoi(argv[3]));
         printf("demo_user: opened the menu at %ld,%d and chose entry %d (%s)\n", topRight.x - 8,
                middle, _wtoi(argv[3]), ModeOf(window));
         DestroyWindow(own);

@@ -462,9 +462,7 @@ TEST_F(AccessibleButton, DefaultActionsDoWhatAClickDoes)
     // Opened again: "Stop Sharing this Window", the third entry below the pause entry.
     EXPECT_EQ(button->accDoDefaultAction(Child(PART_ARROW)), S_OK);
     ASSERT_TRUE(WaitForOpenMenu());
-    for (int i = 0; i < 3; ++i)
-        PressKey(VK_DOWN, 150);
-    PressKey(VK_RETURN, 150);
+    ChooseMenuEntry(3);
     ASSERT_TRUE(WaitForNotifications(2));
     EXPECT_EQ(sink_.At(1).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
     EXPECT_TRUE(ButtonGone(main)) << "the start face after the choice";

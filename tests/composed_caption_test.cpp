@@ -72,6 +72,14 @@ CaptionMetrics Windows10Metrics(UINT dpi)
                           ScaleToDpi(3, dpi), ScaleToDpi(3, dpi), ScaleToDpi(23, dpi)};
 }
 
+// A rectangle of a process that is not aware of DPI, as the window manager
+// holds it on a monitor of that DPI.
+RECT PhysicalOf(const RECT& logical, int dpi)
+{
+    return RECT{MulDiv(logical.left, dpi, 96), MulDiv(logical.top, dpi, 96),
+                MulDiv(logical.right, dpi, 96), MulDiv(logical.bottom, dpi, 96)};
+}
+
 struct Style {
     const char* name;
     DWORD style, exStyle;
@@ -257,10 +265,7 @@ TEST(ComposedCaption, PhysicalAnswersOfAnUnawareTargetPlaceItsButton)
             for (bool titleBar : {false, true}) {
                 const std::string name = std::string(s.name) + " at " + std::to_string(monitorDpi) +
                                          (titleBar ? ", the title bar in its own pixels" : "");
-                const RECT physical = {MulDiv(logical.left, monitorDpi, 96),
-                                       MulDiv(logical.top, monitorDpi, 96),
-                                       MulDiv(logical.right, monitorDpi, 96),
-                                       MulDiv(logical.bottom, monitorDpi, 96)};
+                const RECT physical = PhysicalOf(logical, monitorDpi);
                 const CaptionMetrics m = Windows10Metrics(BASE_DPI);
                 // What the window manager says, and what the process sees.
                 const Windows10Caption seen = Windows10CaptionOf(
@@ -309,10 +314,7 @@ TEST(ComposedCaption, EitherUnitOfTheBoundsPlacesTheButtonBesideTheButtons)
                 const std::string name = std::string(s.name) + " at " + std::to_string(monitorDpi) +
                                          (unit == BOUNDS_PHYSICAL ? ", physical" : ", logical");
                 const bool mirrored = (s.exStyle & WS_EX_LAYOUTRTL) != 0;
-                const RECT physical = {MulDiv(logical.left, monitorDpi, 96),
-                                       MulDiv(logical.top, monitorDpi, 96),
-                                       MulDiv(logical.right, monitorDpi, 96),
-                                       MulDiv(logical.bottom, monitorDpi, 96)};
+                const RECT physical = PhysicalOf(logical, monitorDpi);
                 const PixelMapping mapping = {physical, logical};
                 const CaptionMetrics m = Windows10Metrics(BASE_DPI);
                 const Windows10Caption seen = Windows10CaptionOf(

@@ -376,9 +376,7 @@ TEST_F(Overlay, ClicksActAsInTheFrame)
     // "Stop Sharing this Window", the third entry below the pause entry.
     Click(ArrowFacePixel(main_));
     ASSERT_TRUE(WaitForOpenMenu());
-    for (int i = 0; i < 3; ++i)
-        PressKey(VK_DOWN, 150);
-    PressKey(VK_RETURN, 150);
+    ChooseMenuEntry(3);
     ASSERT_TRUE(WaitForNotifications(1));
     EXPECT_EQ(sink_.At(0).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
     EXPECT_EQ(sink_.At(0).window, main_);

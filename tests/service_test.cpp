@@ -254,16 +254,6 @@ protected:
         p.x -= ARROW_FACE_COLUMN + 6;
         return p;
     }
-    // Opens the button's menu with a real click and chooses the entry that
-    // many Down presses away.
-    void ChooseFromMenu(HWND window, int downs)
-    {
-        ClickAt(ArrowFacePixel(window));
-        Sleep(300);
-        for (int i = 0; i < downs; ++i)
-            PressKey(VK_DOWN, 150);
-        PressKey(VK_RETURN, 150);
-    }
 
     Service service_;
     std::string hello_;
@@ -290,7 +280,7 @@ TEST_F(ServiceTest, DecoratesBothWidthsHearsRealClicksAndReleases)
     for (HWND window : {other, own}) {
         // "Stop Sharing this Window", the third entry below the pause entry,
         // then the label: "Start Sharing" again.
-        ChooseFromMenu(window, 3);
+        ChooseFromMenuOpenedAt(ArrowFacePixel(window), 3);
         EXPECT_EQ(service_.NextWith("\"notification\""),
                   "{\"event\":\"notification\",\"seq\":" +
                       std::string(window == other ? "2" : "4") +

@@ -93,16 +93,6 @@ protected:
         VorlintSetHookWindow(other_.Main(), 0, 0, 1);
         VorlintSetHookWindow(own_.Main(), 0, 0, 1);
     }
-    // Opens the button's menu with a real click and chooses the entry that
-    // many Down presses away.
-    void ChooseFromMenu(HWND window, int downs)
-    {
-        ClickAt(ArrowFacePixel(window));
-        Sleep(300);
-        for (int i = 0; i < downs; ++i)
-            PressKey(VK_DOWN, 150);
-        PressKey(VK_RETURN, 150);
-    }
     POINT LabelPixel(HWND window)
     {
         LPARAM p = LabelPoint(window);
@@ -146,7 +136,7 @@ TEST_F(BothWidths, LabelClicksAndMenuChoicesNotifyTheHostWithTheirWindow)
     int expected = 0;
     for (HWND window : {other_.Main(), own_.Main()}) {
         // "Stop Sharing this Window", the third entry below the pause entry.
-        ChooseFromMenu(window, 3);
+        ChooseFromMenuOpenedAt(ArrowFacePixel(window), 3);
         ASSERT_TRUE(WaitForNotifications(++expected)) << Hex(window);
         EXPECT_EQ(sink_.At(expected - 1).code, (ULONG_PTR)NOTIFY_STOP_WINDOW);
         EXPECT_EQ(sink_.At(expected - 1).window, window);
